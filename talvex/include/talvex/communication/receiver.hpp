@@ -1,0 +1,61 @@
+#pragma once
+// Byte-at-a-time frame receiver: cuts the serial byte stream into frames whose CRC matches.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "talvex/clock.hpp"
+#include "talvex/protocol/header.hpp"
+
+namespace talvex::communication::receiver {
+
+enum class ReceiverState : std::uint8_t { Idle = 0, InFrame = 1, FrameReady = 2, Broken = 3 };
+enum class ReceiverSection : std::uint8_t {
+    StartBytes = 0,
+    HeaderBytes = 1,
+    PayloadBytes = 2,
+    CrcBytes = 3
+};
+
+class Receiver {
+public:
+    // A frame whose bytes span more than this many whole milliseconds is dropped.
+    static constexpr std::int64_t frame_timeout_ms = 30;
+
+    explicit Receiver(clock::Source wall_clock = clock::wall_now);
+
+    // Queues bytes; processes nothing.
+    void push_slice(std::span<const std::uint8_t> bytes);
+    // Processes queued bytes until a frame is ready or the queue is empty.
+    ReceiverState check();
+    // Processes one byte.
+    ReceiverState call(std::uint8_t byte);
+    // Back to Idle; the last header and payload stay readable.
+    void clear();
+
+    const protocol::Header& get_header() const { return header_; }
+    const std::vector<std::uint8_t>& get_data() const { return data_; }
+    std::size_t queued() const { return size_; }
+
+private:
+    bool pop(std::uint8_t& byte);
+
+    clock::Source wall_clock_;
+    // Ring buffer: never drops bytes, grows when full.
+    std::vector<std::uint8_t> ring_;
+    std::size_t head_ = 0;
+    std::size_t size_ = 0;
+
+    ReceiverState state_ = ReceiverState::Idle;
+    ReceiverSection section_ = ReceiverSection::StartBytes;
+    ReceiverSection previous_section_ = ReceiverSection::CrcBytes;
+    std::uint32_t byte_index_ = 0;
+    protocol::Header header_{};
+    std::vector<std::uint8_t> data_;
+    std::uint16_t crc_calculated_ = 0;
+    std::uint16_t crc_received_ = 0;
+    clock::Nanos frame_started_at_{};
+};
+
+}  // namespace talvex::communication::receiver

@@ -1,0 +1,32 @@
+#pragma once
+// Building outgoing frames: 0A 55, header, payload, CRC-16/XMODEM low byte first.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "talvex/protocol/data_type.hpp"
+#include "talvex/system.hpp"
+
+namespace talvex::communication::transfer {
+
+inline constexpr std::uint8_t start_byte_1 = 0x0A;
+inline constexpr std::uint8_t start_byte_2 = 0x55;
+
+// CRC-16/XMODEM table: entry i is the register after shifting byte i through 0x1021, MSB first.
+extern const std::array<std::uint16_t, 256> crc16_table;
+
+// One CRC step for byte b on register c.
+constexpr std::uint16_t crc16_step(std::uint16_t c, std::uint8_t b);
+
+// A complete frame. The payload must hold at most 255 bytes.
+std::vector<std::uint8_t> transfer(protocol::DataType data_type, system::DeviceType from,
+                                   system::DeviceType to, std::span<const std::uint8_t> payload);
+
+// Appends the CRC of bytes 2..end (low byte, then high byte). The frame holds at least two bytes.
+void add_crc16(std::vector<std::uint8_t>& frame);
+
+}  // namespace talvex::communication::transfer
+
+#include "talvex/communication/detail/crc16_step.hpp"

@@ -1,0 +1,47 @@
+#pragma once
+// One firmware image in memory: the whole file and its decoded 16-byte plain header.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "talvex/system.hpp"
+
+namespace talvex::file {
+
+inline constexpr std::size_t header_size = 16;
+inline constexpr std::size_t block_size = 16;
+
+struct EncryptedBinaryHeader {
+    system::ModelNumber model_number = system::ModelNumber::None;
+    system::Version version{};  // 21.1.1
+    std::uint32_t length = 0;
+    std::uint16_t year = 2021;
+    std::uint8_t month = 1;
+    std::uint8_t day = 1;
+
+    // Decodes the first 16 bytes; an unknown model number becomes None.
+    static EncryptedBinaryHeader decode(std::span<const std::uint8_t, header_size> bytes);
+    friend bool operator==(const EncryptedBinaryHeader&, const EncryptedBinaryHeader&) = default;
+};
+// "EncryptedBinaryHeader { model_number: VelkarDroneP5, version: Version { ... }, length: ... }"
+std::string to_string(const EncryptedBinaryHeader& header);
+
+class EncryptedBinary {
+public:
+    EncryptedBinaryHeader header{};
+    std::vector<std::uint8_t> data;  // the whole file, header included
+    bool loaded = false;
+
+    // Loads the file; false when it cannot be opened or read, or holds 16 bytes or fewer.
+    bool read(std::string_view path);
+    // A copy of `count` blocks starting at block `index`, clipped at the end of the file;
+    // empty when the block starts at or past the end.
+    std::optional<std::vector<std::uint8_t>> get_data_block(std::uint16_t index,
+                                                            std::uint16_t count) const;
+};
+
+}  // namespace talvex::file
