@@ -1,6 +1,8 @@
 #pragma once
 // One firmware image in memory: the whole file and its decoded 16-byte plain header.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +17,15 @@ namespace talvex::file {
 inline constexpr std::size_t header_size = 16;
 inline constexpr std::size_t block_size = 16;
 
+// Block indexes are 16 bits wide, so an image must stay below 65536 blocks to be sent whole.
+// Exclusive limit: images of this size or more are skipped.
+inline constexpr std::size_t max_image_size = 65536 * block_size;
+constexpr bool is_addressable(std::size_t image_size) { return image_size < max_image_size; }
+// Number of blocks, the last one possibly shorter than block_size.
+constexpr std::size_t block_count(std::size_t image_size) {
+    return (image_size + block_size - 1) / block_size;
+}
+
 struct EncryptedBinaryHeader {
     system::ModelNumber model_number = system::ModelNumber::None;
     system::Version version{};  // 21.1.1
@@ -25,6 +36,8 @@ struct EncryptedBinaryHeader {
 
     // Decodes the first 16 bytes; an unknown model number becomes None.
     static EncryptedBinaryHeader decode(std::span<const std::uint8_t, header_size> bytes);
+    // The 16 header bytes as stored at the start of an image file.
+    std::array<std::uint8_t, header_size> encode() const;
     friend bool operator==(const EncryptedBinaryHeader&, const EncryptedBinaryHeader&) = default;
 };
 // "EncryptedBinaryHeader { model_number: VelkarDroneP5, version: Version { ... }, length: ... }"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace talvex::system {
 
@@ -87,6 +88,8 @@ enum class ModelNumber : std::uint32_t {
 
 // Checked conversion: the model for each of the 46 known values (0 included), empty otherwise.
 std::optional<ModelNumber> model_number_from_u32(std::uint32_t value);
+// The model with this name (e.g. "VelkarDroneP5"), empty for an unknown name.
+std::optional<ModelNumber> model_number_from_name(std::string_view name);
 // The four bytes of the value, least significant first.
 std::array<std::uint8_t, 4> to_array(ModelNumber model);
 // The model's name, e.g. "VelkarDroneP5".

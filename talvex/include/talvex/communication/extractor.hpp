@@ -17,6 +17,9 @@ public:
     std::size_t position() const { return position_; }
 
 private:
+    template <typename T>
+    T get();
+
     std::vector<std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };

@@ -39,10 +39,15 @@ public:
     std::size_t queued() const { return size_; }
 
 private:
-    bool pop(std::uint8_t& byte);
+    void grow(std::size_t needed);
+    bool timed_out(clock::Nanos now) const;
+    // One byte through the state machine, at wall-clock time `now`.
+    ReceiverState step(std::uint8_t byte, clock::Nanos now);
+    void take(std::uint8_t byte, clock::Nanos now);
+    void take_header_byte(std::uint8_t byte);
 
     clock::Source wall_clock_;
-    // Ring buffer: never drops bytes, grows when full.
+    // Ring buffer: never drops bytes, grows when full; its size is a power of two.
     std::vector<std::uint8_t> ring_;
     std::size_t head_ = 0;
     std::size_t size_ = 0;

@@ -14,11 +14,9 @@ namespace talvex::communication::transfer {
 inline constexpr std::uint8_t start_byte_1 = 0x0A;
 inline constexpr std::uint8_t start_byte_2 = 0x55;
 
-// CRC-16/XMODEM table: entry i is the register after shifting byte i through 0x1021, MSB first.
-extern const std::array<std::uint16_t, 256> crc16_table;
-
-// One CRC step for byte b on register c.
-constexpr std::uint16_t crc16_step(std::uint16_t c, std::uint8_t b);
+// CRC-16/XMODEM: crc16_table (entry i is the register after shifting byte i through 0x1021,
+// MSB first) and crc16_step(c, b), one step for byte b on register c, are defined at compile
+// time in the detail header included at the end, so the receiver's per-byte step inlines.
 
 // A complete frame. The payload must hold at most 255 bytes.
 std::vector<std::uint8_t> transfer(protocol::DataType data_type, system::DeviceType from,

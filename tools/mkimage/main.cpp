@@ -1,0 +1,35 @@
+// velkar_mkimage: writes a sample image file; see --help.
+#include <fstream>
+#include <iostream>
+
+#include "options.hpp"
+#include "sample_image.hpp"
+
+namespace {
+
+int write_image(const mkimage::Options& options) {
+    const auto bytes = mkimage::sample_image(options);
+    std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::cerr << "velkar_mkimage: cannot write " << options.output << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto result = mkimage::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::holds_alternative<mkimage::ShowHelp>(result)) {
+        std::cout << mkimage::help_text;
+        return 0;
+    }
+    if (const auto* error = std::get_if<mkimage::UsageError>(&result)) {
+        std::cerr << "velkar_mkimage: " << error->text << "\n" << mkimage::help_text;
+        return 2;
+    }
+    return write_image(std::get<mkimage::Options>(result));
+}
