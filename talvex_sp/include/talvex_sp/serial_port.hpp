@@ -22,7 +22,8 @@ public:
 
     // Bytes read (at least 1), or empty on time-out, hang-up or error.
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer);
-    // Bytes written (at least 1), or empty on time-out or error. Short writes are not retried.
+    // Bytes written (at least 1), or empty on time-out or error. One write call: after a short
+    // write the caller decides whether to write the rest.
     std::optional<std::size_t> write(std::span<const std::uint8_t> bytes);
 
 private:

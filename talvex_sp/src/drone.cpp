@@ -1,0 +1,65 @@
+// The link to one device: frames out, one received message per poll.
+
+#include "talvex_sp/drone.hpp"
+
+#include "talvex/communication/handler.hpp"
+#include "talvex/communication/transfer.hpp"
+#include "talvex/protocol/update.hpp"
+
+namespace talvex_sp {
+
+using talvex::communication::receiver::ReceiverState;
+
+Drone::Drone(const std::string& path, talvex::clock::Source monotonic, talvex::clock::Source wall)
+    : monotonic_(std::move(monotonic)),
+      port_(SerialPort::open(path)),
+      receiver_(std::move(wall)),
+      time_last_transfer_(monotonic_()),
+      time_last_receive_(time_last_transfer_),
+      time_created_(time_last_transfer_) {}
+
+bool Drone::is_connected() const { return std::holds_alternative<SerialPort>(port_); }
+
+const std::string* Drone::open_error() const { return std::get_if<std::string>(&port_); }
+
+talvex::protocol::Data Drone::check() {
+    auto* port = std::get_if<SerialPort>(&port_);
+    if (port == nullptr) return talvex::protocol::Data{};
+    const auto count = port->read(buffer_);
+    if (count) receiver_.push_slice(std::span(buffer_).first(*count));
+    // The receiver is consulted even when the line is quiet: a frame queued behind an earlier
+    // one would otherwise wait until the device says something more.
+    if (receiver_.check() != ReceiverState::FrameReady) return talvex::protocol::Data{};
+    receiver_.clear();
+    time_last_receive_ = monotonic_();
+    return talvex::communication::handler::check(receiver_.get_header(), receiver_.get_data());
+}
+
+bool Drone::send(std::span<const std::uint8_t> frame) {
+    auto* port = std::get_if<SerialPort>(&port_);
+    if (port == nullptr || frame.empty()) return false;
+    // A frame cut short would only be dropped by the device's CRC check, so it is not a success:
+    // the rest is written while the port keeps accepting bytes.
+    while (!frame.empty()) {
+        const auto written = port->write(frame);
+        if (!written) return false;
+        frame = frame.subspan(*written);
+    }
+    time_last_transfer_ = monotonic_();
+    return true;
+}
+
+bool Drone::request(talvex::system::DeviceType target, talvex::protocol::DataType wanted) {
+    const auto payload = talvex::protocol::Request(wanted).to_vec();
+    const auto frame = talvex::communication::transfer::transfer(
+        talvex::protocol::DataType::Request, talvex::system::DeviceType::Host, target, payload);
+    return send(frame);
+}
+
+std::uint64_t Drone::get_time_passed_from_last_transfer() const {
+    const auto passed = talvex::clock::whole_millis(monotonic_() - time_last_transfer_);
+    // An injected clock may step back; elapsed time is never negative.
+    return passed > 0 ? static_cast<std::uint64_t>(passed) : 0;
+}
+
+}  // namespace talvex_sp
