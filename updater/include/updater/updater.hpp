@@ -1,18 +1,22 @@
 #pragma once
 // The update engine shared by both programs. It reports only through the outputs of its face:
 // channels for the terminal program, page functions (plus a console trace) for the window program.
-//
-// CONTRACT SKETCH for the front ends; the engine's author may add members and private parts, but
-// keeps these entry points and their meaning.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "talvex/file.hpp"
 #include "updater/channel.hpp"
 #include "updater/environment.hpp"
 
 namespace updater {
+
+struct Face;
+class Voice;
+class Outputs;
+enum class Outcome : std::uint8_t;
 
 // The window program's four page functions. Each returns false when the call was refused; the
 // engine then stops.
@@ -30,9 +34,18 @@ public:
     // Window face: console trace lines go to environment.trace (standard output by default).
     static Updater window(Environment environment = Environment::real());
 
+    Updater(Updater&&) noexcept = default;
+    Updater& operator=(Updater&&) noexcept = default;
+    Updater(const Updater&) = delete;
+    Updater& operator=(const Updater&) = delete;
+    ~Updater() = default;
+
     // Terminal face, one cycle from loading the catalogue: true right after "Update Complete",
     // false after "No firmware files" (or when a report could not be delivered). The engine
     // thread calls it again at once, with the same senders, for as long as the process lives.
+    // An empty folder costs one 100 ms pause per cycle, and "No firmware files" is not sent again
+    // while it is still the last status sent. Once a report could not be delivered the engine is
+    // stopped: every later call only pauses 100 ms and returns false.
     bool run(channel::Sender<std::string>& model, channel::Sender<std::string>& version,
              channel::Sender<std::string>& progress, channel::Sender<std::string>& status);
 
@@ -42,6 +55,25 @@ public:
     void take_port_snapshot();
     // The endless window loop; returns only when a page function refused a call.
     void run_window_loop(const WindowOutputs& outputs);
+
+    // True once a report could not be delivered; the engine then does nothing more.
+    bool stopped() const { return stopped_; }
+    const std::vector<talvex::file::EncryptedBinary>& catalogue() const { return catalogue_; }
+    const std::vector<std::string>& known_ports() const { return known_ports_; }
+
+private:
+    Updater(Environment environment, const Face& face);
+    Voice voice(Outputs* outputs);
+    // Waits for new ports and serves them until a completed update ends the cycle (terminal) or
+    // the engine has to stop.
+    Outcome serve_new_devices(Voice& voice);
+
+    Environment environment_;
+    const Face* face_;
+    std::vector<talvex::file::EncryptedBinary> catalogue_;
+    std::vector<std::string> known_ports_;
+    std::string last_status_;
+    bool stopped_ = false;
 };
 
 }  // namespace updater

@@ -1,0 +1,20 @@
+#pragma once
+// The narrow way out of the engine: the four report outputs of a front end. Each call hands over an
+// owned value and gives false when the front end can no longer take it.
+
+#include <string>
+
+#include "face.hpp"
+
+namespace updater {
+
+class Outputs {
+public:
+    virtual ~Outputs() = default;
+    virtual bool model(std::string text) = 0;
+    virtual bool version(std::string text) = 0;
+    virtual bool progress(Progress value) = 0;
+    virtual bool status(std::string text) = 0;
+};
+
+}  // namespace updater

@@ -1,0 +1,12 @@
+#include "time_estimate.hpp"
+
+namespace updater {
+
+std::string time_text(std::int64_t elapsed_ms, std::uint16_t index, std::uint16_t block_count) {
+    const std::int64_t total = elapsed_ms * block_count / index / 1000;
+    const std::int64_t elapsed = elapsed_ms / 1000;
+    return std::to_string(elapsed) + " sec / " + std::to_string(total - elapsed) + " sec / " +
+           std::to_string(total) + " sec";
+}
+
+}  // namespace updater

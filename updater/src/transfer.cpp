@@ -1,0 +1,161 @@
+#include "transfer.hpp"
+
+#include <optional>
+#include <variant>
+
+#include "stopwatch.hpp"
+#include "talvex/communication/transfer.hpp"
+#include "talvex/protocol/data.hpp"
+#include "time_estimate.hpp"
+
+namespace updater {
+namespace {
+
+using talvex::protocol::DataType;
+using talvex::system::DeviceType;
+
+constexpr std::uint16_t blocks_per_update = 2;
+
+class Transfer {
+public:
+    Transfer(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
+             const talvex::clock::Source& monotonic)
+        : link_(link),
+          image_(image),
+          voice_(voice),
+          monotonic_(monotonic),
+          since_start_(monotonic),
+          addressee_(talvex::system::device_type_from_u8(
+              talvex::system::to_array(image.header.model_number)[1])),
+          block_count_(static_cast<std::uint16_t>(image.data.size() / talvex::file::block_size)) {}
+
+    Outcome run() {
+        if (!voice_.say(Note::CheckLocationAsked, "Check UpdateLocation")) return Outcome::Stopped;
+        if (!ask_location()) return Outcome::Stopped;
+        if (!voice_.say(Note::CheckLocationDone, "Check update location")) return Outcome::Stopped;
+        if (auto block = image_.get_data_block(0, blocks_per_update)) {
+            pending_.data = std::move(*block);
+            if (!voice_.say(Note::FirstBlock, "Transfer first block")) return Outcome::Stopped;
+            send_pending();
+        }
+        return follow_device();
+    }
+
+private:
+    // The index the device names here is only reported; the transfer begins at block 0 anyway.
+    bool ask_location() {
+        for (;;) {
+            link_.request(addressee_, DataType::UpdateLocation);
+            const auto data = link_.check();
+            if (const auto* location = std::get_if<talvex::protocol::UpdateLocation>(&data)) {
+                return report_location(location->index_block_next,
+                                       "UpdateLocation" + talvex::protocol::to_string(*location) +
+                                           " / " + std::to_string(block_count_));
+            }
+            if (since_start_.over(location_window_ms)) return true;
+        }
+    }
+
+    bool report_location(std::uint16_t index, const std::string& text) {
+        const auto percent = std::to_string(std::uint32_t{index} * 100 / block_count_);
+        if (!voice_.say(Note::LocationWithPercent, text + " / " + percent)) return false;
+        if (!voice_.say(Note::LocationWithCount, text)) return false;
+        return !voice_.face().progress_after_location ||
+               voice_.progress(std::int64_t{index} * 100000 / block_count_);
+    }
+
+    Outcome follow_device() {
+        const Stopwatch since_first_block(monotonic_);
+        Stopwatch since_progress(monotonic_);
+        Stopwatch since_time(monotonic_);
+        bool send_now = false;
+        for (;;) {
+            if (send_now || link_.get_time_passed_from_last_transfer() > resend_interval_ms) {
+                send_pending();
+            }
+            const auto data = link_.check();
+            send_now = false;
+            if (const auto* information = std::get_if<talvex::protocol::Information>(&data)) {
+                if (auto outcome = take_information(*information)) return *outcome;
+            } else if (const auto* location = std::get_if<talvex::protocol::UpdateLocation>(&data)) {
+                send_now = move_to(location->index_block_next);
+                if (!report(since_first_block, since_progress, since_time)) return Outcome::Stopped;
+            }
+            if (since_start_.over(transfer_limit_ms)) return Outcome::NotCompleted;
+        }
+    }
+
+    // An outcome when the transfer ends here.
+    std::optional<Outcome> take_information(const talvex::protocol::Information& information) {
+        const Face& face = voice_.face();
+        if (!voice_.say(Note::InformationInTransfer,
+                        "Received Information" + talvex::protocol::to_string(information)) ||
+            (face.progress_on_information && !voice_.progress(*face.progress_on_information))) {
+            return Outcome::Stopped;
+        }
+        if (information.mode_update != talvex::system::ModeUpdate::Complete) return std::nullopt;
+        if (!voice_.say(Note::UpdateComplete, "Update Complete") ||
+            (face.progress_on_complete && !voice_.progress(*face.progress_on_complete))) {
+            return Outcome::Stopped;
+        }
+        return Outcome::Completed;
+    }
+
+    // True when the device named a block other than the pending one and its bytes are ready.
+    // A block past the end of the image has no bytes: then the pending update keeps its own
+    // index and bytes, so no block is ever sent under an index it does not belong to.
+    bool move_to(std::uint16_t index) {
+        if (index == current_index_) return false;
+        current_index_ = index;
+        auto block = image_.get_data_block(index, blocks_per_update);
+        if (!block) return false;
+        pending_ = talvex::protocol::Update(index, std::move(*block));
+        return true;
+    }
+
+    bool report(const Stopwatch& since_first_block, Stopwatch& since_progress, Stopwatch& since_time) {
+        const Face& face = voice_.face();
+        const auto report_time = [&] {
+            if (!since_time.over(face.time_interval_ms)) return true;
+            since_time.restart();
+            return current_index_ == 0 ||
+                   voice_.say(Note::TimeText, time_text(since_first_block.elapsed_ms(),
+                                                        current_index_, block_count_));
+        };
+        const auto report_progress = [&] {
+            if (!since_progress.over(face.progress_interval_ms)) return true;
+            since_progress.restart();
+            return (face.progress_needs_moved_block && current_index_ == 0) ||
+                   voice_.progress(progress_value(face, current_index_, block_count_));
+        };
+        return face.time_before_progress ? report_time() && report_progress()
+                                         : report_progress() && report_time();
+    }
+
+    // Whether the write went through is not looked at: the device's next request, or the resend
+    // rule, makes up for a lost frame.
+    void send_pending() {
+        const auto frame = talvex::communication::transfer::transfer(
+            DataType::Update, DeviceType::Host, addressee_, pending_.to_vec());
+        link_.send(frame);
+    }
+
+    talvex_sp::Drone& link_;
+    const talvex::file::EncryptedBinary& image_;
+    Voice& voice_;
+    const talvex::clock::Source& monotonic_;
+    Stopwatch since_start_;
+    DeviceType addressee_;
+    std::uint16_t block_count_;
+    talvex::protocol::Update pending_{};
+    std::uint16_t current_index_ = 0;
+};
+
+}  // namespace
+
+Outcome update(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
+               const talvex::clock::Source& monotonic) {
+    return Transfer(link, image, voice, monotonic).run();
+}
+
+}  // namespace updater

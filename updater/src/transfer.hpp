@@ -1,0 +1,19 @@
+#pragma once
+// Sending one image to a device that is ready for it. The device leads by naming the block it wants.
+
+#include "outcome.hpp"
+#include "talvex/clock.hpp"
+#include "talvex/file.hpp"
+#include "talvex_sp/drone.hpp"
+#include "voice.hpp"
+
+namespace updater {
+
+inline constexpr std::int64_t location_window_ms = 1200;
+inline constexpr std::uint64_t resend_interval_ms = 2000;
+inline constexpr std::int64_t transfer_limit_ms = 300000;
+
+Outcome update(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
+               const talvex::clock::Source& monotonic);
+
+}  // namespace updater

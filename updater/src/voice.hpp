@@ -1,0 +1,37 @@
+#pragma once
+// Speaks for the engine: sends each message where the face routes it, to the status output, the
+// console trace or nowhere. Remembers the last status text so a repeat can be left out.
+
+#include <functional>
+#include <string>
+
+#include "face.hpp"
+#include "outputs.hpp"
+
+namespace updater {
+
+class Voice {
+public:
+    using Trace = std::function<void(const std::string&)>;
+
+    // Without outputs only trace lines can be given (the window program's catalogue and snapshot
+    // run before its page functions are handed over).
+    Voice(const Face& face, const Trace& trace, Outputs* outputs, std::string& last_status)
+        : face_(face), trace_(trace), outputs_(outputs), last_status_(last_status) {}
+
+    const Face& face() const { return face_; }
+
+    // False when the status could not be delivered; the engine must then stop.
+    bool say(Note note, std::string text);
+    bool model(std::string text);
+    bool version(std::string text);
+    bool progress(Progress value);
+
+private:
+    const Face& face_;
+    const Trace& trace_;
+    Outputs* outputs_;
+    std::string& last_status_;
+};
+
+}  // namespace updater
