@@ -1,0 +1,49 @@
+#pragma once
+// The screen as plain data: a grid of cells that layout writes and the terminal only copies.
+
+#include <cstdint>
+#include <vector>
+
+namespace cli::screen {
+
+// Places in the terminal's 16-colour palette; Default keeps the terminal's own colour.
+enum class Colour : std::int8_t { Default = -1, Green = 2, DarkGrey = 8, White = 15 };
+
+struct Cell {
+    char32_t glyph = U' ';
+    Colour foreground = Colour::Default;
+    Colour background = Colour::Default;
+    bool bold = false;
+    bool italic = false;
+
+    bool operator==(const Cell&) const = default;
+};
+
+struct Size {
+    int columns = 0;
+    int rows = 0;
+
+    bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class CellGrid {
+public:
+    explicit CellGrid(Size size);
+
+    Size size() const { return size_; }
+    Cell& at(int column, int row);
+    const Cell& at(int column, int row) const;
+
+private:
+    Size size_;
+    std::vector<Cell> cells_;
+};
+
+}  // namespace cli::screen

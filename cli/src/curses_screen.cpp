@@ -1,0 +1,97 @@
+#include "curses_screen.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <curses.h>
+
+namespace cli::terminal {
+namespace {
+
+// A palette place the terminal lacks falls back to its darker twin (15 -> 7, 8 -> 0).
+short curses_colour(screen::Colour colour) {
+    const short place = static_cast<short>(colour);
+    if (place >= COLORS && COLORS >= 8) return static_cast<short>(place - 8);
+    return place;
+}
+
+attr_t attributes(const screen::Cell& cell) {
+    return (cell.bold ? WA_BOLD : WA_NORMAL) | (cell.italic ? WA_ITALIC : WA_NORMAL);
+}
+
+}  // namespace
+
+void CursesScreen::ScreenDeleter::operator()(::screen* handle) const {
+    endwin();
+    delscreen(handle);
+}
+
+Result<CursesScreen> CursesScreen::create() {
+    ::screen* handle = newterm(nullptr, stdout, stdin);
+    if (handle == nullptr) return Error{"creating the screen: unknown or unusable terminal type"};
+    CursesScreen created(handle);
+    // Input belongs to the input thread: ncurses must not look at it, not even for typeahead.
+    typeahead(-1);
+    curs_set(0);
+    if (has_colors()) {
+        start_color();
+        use_default_colors();
+    }
+    return created;
+}
+
+CursesScreen::~CursesScreen() = default;
+
+screen::Size CursesScreen::terminal_size() const {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return screen::Size{COLS, LINES};
+    return screen::Size{size.ws_col, size.ws_row};
+}
+
+short CursesScreen::pair_for(screen::Colour foreground, screen::Colour background) {
+    if (!has_colors()) return 0;
+    if (foreground == screen::Colour::Default && background == screen::Colour::Default) return 0;
+    const ColourPair key{foreground, background};
+    if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
+    const auto number = static_cast<short>(pairs_.size() + 1);
+    init_pair(number, curses_colour(foreground), curses_colour(background));
+    pairs_.emplace(key, number);
+    return number;
+}
+
+void CursesScreen::fit_to(screen::Size size) {
+    if (size.columns == COLS && size.rows == LINES) return;
+    resize_term(size.rows, size.columns);
+    clearok(curscr, TRUE);
+}
+
+std::optional<Error> CursesScreen::draw(const screen::CellGrid& grid) {
+    const screen::Size size = grid.size();
+    if (size.columns < 1 || size.rows < 1) return std::nullopt;
+    fit_to(size);
+    for (int row = 0; row < size.rows; ++row) {
+        for (int column = 0; column < size.columns; ++column) {
+            const screen::Cell& cell = grid.at(column, row);
+            const wchar_t glyph[] = {static_cast<wchar_t>(cell.glyph), L'\0'};
+            cchar_t styled;
+            setcchar(&styled, glyph, attributes(cell), pair_for(cell.foreground, cell.background),
+                     nullptr);
+            // The bottom-right cell is inserted: adding there would try to move past the screen.
+            const bool last = row == size.rows - 1 && column == size.columns - 1;
+            if (last) {
+                mvwins_wch(stdscr, row, column, &styled);
+            } else {
+                mvwadd_wch(stdscr, row, column, &styled);
+            }
+        }
+    }
+    curs_set(0);
+    if (wnoutrefresh(stdscr) == ERR || doupdate() == ERR) {
+        return Error{"drawing the screen: the terminal refused the output"};
+    }
+    return std::nullopt;
+}
+
+}  // namespace cli::terminal

@@ -1,0 +1,45 @@
+#pragma once
+// The full-screen drawing object: copies a laid-out grid to the terminal through ncursesw, which
+// sends only the cells that changed since the last drawing.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "cell_grid.hpp"
+#include "error.hpp"
+
+struct screen;
+
+namespace cli::terminal {
+
+class CursesScreen {
+public:
+    // Draws on standard output; the terminal type comes from TERM.
+    static Result<CursesScreen> create();
+
+    CursesScreen(CursesScreen&&) noexcept = default;
+    CursesScreen& operator=(CursesScreen&&) = delete;
+    ~CursesScreen();
+
+    // The terminal's size now, so a resize shows in the next drawing.
+    screen::Size terminal_size() const;
+
+    std::optional<Error> draw(const screen::CellGrid& grid);
+
+private:
+    struct ScreenDeleter {
+        void operator()(::screen* handle) const;
+    };
+    using ColourPair = std::pair<screen::Colour, screen::Colour>;
+
+    explicit CursesScreen(::screen* handle) : handle_(handle) {}
+    short pair_for(screen::Colour foreground, screen::Colour background);
+    void fit_to(screen::Size size);
+
+    std::unique_ptr<::screen, ScreenDeleter> handle_;
+    std::map<ColourPair, short> pairs_;
+};
+
+}  // namespace cli::terminal

@@ -1,0 +1,24 @@
+#pragma once
+// What the input thread tells the main loop.
+
+#include <string>
+#include <variant>
+
+namespace cli::input {
+
+// One key press, as the bytes the terminal sent for it (a character, Enter, Esc, an arrow, a
+// function key, with any modifiers folded into the sequence). Which key it was does not matter.
+struct KeyPress {
+    std::string sequence;
+};
+
+struct Tick {};
+
+// Terminal input can no longer be waited for or read; the program must end with this.
+struct InputFailure {
+    std::string diagnostic;
+};
+
+using Event = std::variant<KeyPress, Tick, InputFailure>;
+
+}  // namespace cli::input

@@ -1,0 +1,16 @@
+#pragma once
+// The progress gauge: green fill on dark grey, labelled with the progress text as received.
+
+#include <string_view>
+
+#include "cell_grid.hpp"
+
+namespace cli::screen {
+
+// The share of the gauge to fill, always within 0..1: the text read as a single-precision
+// decimal number, divided by 100, held to 0..1; 0 for NaN and for texts that are no number.
+double fill_ratio(std::string_view progress_text);
+
+void draw_gauge(CellGrid& grid, Rect area, std::string_view progress_text);
+
+}  // namespace cli::screen

@@ -1,0 +1,113 @@
+#include "input_thread.hpp"
+
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+#include "error.hpp"
+#include "input_decoder.hpp"
+
+namespace cli::input {
+namespace {
+
+constexpr std::int64_t tick_period_ms = 73;
+// How long the rest of an escape sequence may lag behind its start before the bytes so far count
+// as a key (a lone Esc).
+constexpr std::int64_t sequence_wait_ms = 30;
+
+enum class ReadOutcome { Read, Nothing, Failed };
+
+class InputLoop {
+public:
+    InputLoop(InputSources sources, const talvex::clock::Source& clock,
+              updater::channel::Sender<Event>& events, updater::channel::Wakeup& wakeup)
+        : sources_(sources), clock_(clock), events_(events), wakeup_(wakeup) {}
+
+    void run() {
+        last_tick_ = now_ms();
+        while (pass()) {
+        }
+    }
+
+private:
+    std::int64_t now_ms() const { return talvex::clock::whole_millis(clock_()); }
+
+    std::int64_t timeout_ms() const {
+        const std::int64_t now = now_ms();
+        std::int64_t timeout = std::max<std::int64_t>(tick_period_ms - (now - last_tick_), 0);
+        if (!pending_.empty()) {
+            timeout = std::min(timeout, std::max<std::int64_t>(
+                                            sequence_wait_ms - (now - pending_since_), 0));
+        }
+        return timeout;
+    }
+
+    bool fail(const Error& error) {
+        events_.send(InputFailure{error.diagnostic});
+        return false;
+    }
+
+    // False once the loop must stop.
+    bool pass() {
+        pollfd fds[] = {{sources_.terminal, POLLIN, 0}, {sources_.resize, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, static_cast<int>(timeout_ms()));
+        if (ready < 0 && errno != EINTR) return fail(system_error("waiting for terminal input"));
+        if (ready > 0 && fds[0].revents != 0 && !read_keys()) return false;
+        if (ready > 0 && (fds[1].revents & POLLIN) != 0) take_resize();
+        const std::int64_t now = now_ms();
+        if (!pending_.empty() && now - pending_since_ >= sequence_wait_ms) {
+            if (!events_.send(KeyPress{std::exchange(pending_, {})})) return false;
+        }
+        if (now - last_tick_ >= tick_period_ms) {
+            last_tick_ = now;
+            if (!events_.send(Tick{})) return false;
+        }
+        return true;
+    }
+
+    bool read_keys() {
+        char buffer[256];
+        const ssize_t count = ::read(sources_.terminal, buffer, sizeof buffer);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+        if (count < 0) return fail(system_error("reading terminal input"));
+        if (count == 0) return fail(Error{"reading terminal input: the terminal is gone"});
+        if (pending_.empty()) pending_since_ = now_ms();
+        pending_.append(buffer, static_cast<std::size_t>(count));
+        const Decoded decoded = decode_input(pending_);
+        for (const auto& key : decoded.keys) {
+            if (!events_.send(KeyPress{key})) return false;
+        }
+        if (decoded.consumed > 0) pending_since_ = now_ms();
+        pending_.erase(0, decoded.consumed);
+        return true;
+    }
+
+    // The main loop reads the new size itself; it only needs waking.
+    void take_resize() {
+        signalfd_siginfo info;
+        while (::read(sources_.resize, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        }
+        wakeup_.notify();
+    }
+
+    InputSources sources_;
+    const talvex::clock::Source& clock_;
+    updater::channel::Sender<Event>& events_;
+    updater::channel::Wakeup& wakeup_;
+    std::int64_t last_tick_ = 0;
+    std::string pending_;
+    std::int64_t pending_since_ = 0;
+};
+
+}  // namespace
+
+void run_input_loop(InputSources sources, const talvex::clock::Source& clock,
+                    updater::channel::Sender<Event>& events, updater::channel::Wakeup& wakeup) {
+    InputLoop(sources, clock, events, wakeup).run();
+}
+
+}  // namespace cli::input

@@ -1,0 +1,33 @@
+#include "screen_layout.hpp"
+
+#include <array>
+
+#include "gauge.hpp"
+#include "paragraph.hpp"
+#include "rows.hpp"
+
+namespace cli::screen {
+namespace {
+
+constexpr int margin = 2;
+// Blank, model, version, gauge, blank, status, blank.
+constexpr std::array<int, 7> row_shares{20, 10, 10, 30, 8, 12, 10};
+
+}  // namespace
+
+ScreenTexts initial_texts() {
+    return ScreenTexts{"velkar_updater_cli", "Waiting for new device.", "0.0",
+                       "Press any key to exit."};
+}
+
+CellGrid lay_out_screen(Size size, const ScreenTexts& texts) {
+    CellGrid grid(size);
+    const auto rows = split_rows(inner_area(grid.size(), margin), row_shares);
+    draw_paragraph(grid, rows[1], texts.model);
+    draw_paragraph(grid, rows[2], texts.version);
+    draw_gauge(grid, rows[3], texts.progress);
+    draw_paragraph(grid, rows[5], texts.status);
+    return grid;
+}
+
+}  // namespace cli::screen

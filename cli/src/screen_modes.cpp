@@ -1,0 +1,54 @@
+#include "screen_modes.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
+namespace cli::terminal {
+namespace {
+
+constexpr std::string_view enter_alternate_screen = "\x1b[?1049h";
+constexpr std::string_view leave_alternate_screen = "\x1b[?1049l";
+// Press, drag and any motion reports, in the urxvt and SGR encodings; off in the reverse order.
+constexpr std::string_view mouse_capture_on = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1015h\x1b[?1006h";
+constexpr std::string_view mouse_capture_off =
+    "\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view show_cursor = "\x1b[?25h";
+
+// Writes everything at once: the terminal gets no buffered remainder to flush later.
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+Result<ScreenModes> ScreenModes::enter(int fd) {
+    if (!::isatty(fd)) return Error{"entering the alternate screen: standard output is not a terminal"};
+    if (!write_all(fd, enter_alternate_screen)) return system_error("entering the alternate screen");
+    ScreenModes modes(fd);
+    if (!write_all(fd, mouse_capture_on)) return system_error("switching mouse capture on");
+    return modes;
+}
+
+ScreenModes::ScreenModes(ScreenModes&& other) noexcept
+    : fd_(other.fd_), active_(std::exchange(other.active_, false)) {}
+
+ScreenModes::~ScreenModes() { leave(); }
+
+std::optional<Error> ScreenModes::leave() {
+    if (!std::exchange(active_, false)) return std::nullopt;
+    if (!write_all(fd_, leave_alternate_screen)) return system_error("leaving the alternate screen");
+    if (!write_all(fd_, mouse_capture_off)) return system_error("switching mouse capture off");
+    if (!write_all(fd_, show_cursor)) return system_error("showing the cursor");
+    return std::nullopt;
+}
+
+}  // namespace cli::terminal
