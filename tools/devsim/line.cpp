@@ -1,0 +1,105 @@
+#include "line.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace devsim {
+namespace {
+
+std::string error_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool make_raw(int fd) {
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0) return false;
+    ::cfmakeraw(&settings);
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS);
+    settings.c_cflag |= CLOCAL | CREAD | CS8;
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    if (::cfsetspeed(&settings, B57600) != 0) return false;
+    return ::tcsetattr(fd, TCSANOW, &settings) == 0;
+}
+
+// The far side keeps these settings after we close it, until the host sets its own.
+bool make_far_side_raw(const std::string& path) {
+    const int far = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (far < 0) return false;
+    const bool raw = make_raw(far);
+    ::close(far);
+    return raw;
+}
+
+}  // namespace
+
+std::variant<Line, std::string> Line::create_pty() {
+    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return error_text("posix_openpt");
+    Line line(fd, {});
+    if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) return error_text("unlockpt");
+    char name[128];
+    if (::ptsname_r(fd, name, sizeof name) != 0) return error_text("ptsname");
+    line.path_ = name;
+    if (!make_far_side_raw(line.path_)) return error_text(name);
+    return line;
+}
+
+std::variant<Line, std::string> Line::open_port(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return error_text(path.c_str());
+    Line line(fd, path);
+    if (::ioctl(fd, TIOCEXCL) != 0 || !make_raw(fd)) return error_text(path.c_str());
+    ::tcflush(fd, TCIOFLUSH);
+    return line;
+}
+
+Line::Line(Line&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+Line& Line::operator=(Line&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+Line::~Line() { close(); }
+
+void Line::close() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+LineState Line::wait(bool want_input, int timeout_ms) {
+    pollfd watch{.fd = fd_, .events = static_cast<short>(want_input ? POLLIN : 0), .revents = 0};
+    if (fd_ < 0 || ::poll(&watch, 1, timeout_ms) < 0) return {.readable = false, .host_present = false};
+    const bool hung_up = (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (hung_up) {
+        // A pty without a host reports hang-up at once; do not spin on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    }
+    return {.readable = (watch.revents & POLLIN) != 0, .host_present = !hung_up};
+}
+
+std::size_t Line::read(std::span<std::uint8_t> buffer) {
+    if (fd_ < 0 || buffer.empty()) return 0;
+    const auto count = ::read(fd_, buffer.data(), buffer.size());
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+std::size_t Line::write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0 || bytes.empty()) return 0;
+    const auto count = ::write(fd_, bytes.data(), bytes.size());
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+}  // namespace devsim

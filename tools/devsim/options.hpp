@@ -1,0 +1,46 @@
+#pragma once
+// Command line of velkar_devsim.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ask_plan.hpp"
+#include "mode_schedule.hpp"
+#include "simulator.hpp"
+#include "talvex/system.hpp"
+
+namespace devsim {
+
+struct Options {
+    std::string image_path;
+    std::optional<std::string> port;          // empty: a new pseudo-terminal
+    std::optional<std::uint32_t> model_number;  // empty: the image header's model
+    talvex::system::Version version{};
+    std::uint16_t year = 2021;
+    std::uint8_t month = 1;
+    std::uint8_t day = 1;
+    ModeSchedule modes;
+    std::vector<AskDetour> detours;
+    std::uint16_t first_index = 0;
+    RunLimits limits;
+    FaultSettings faults;
+    bool expect_nothing = false;
+    bool verbose = false;
+};
+
+struct ShowHelp {};
+struct UsageError {
+    std::string text;
+};
+
+using ParseResult = std::variant<Options, ShowHelp, UsageError>;
+
+// Arguments without the program name.
+ParseResult parse_options(const std::vector<std::string>& args);
+
+extern const char* const help_text;
+
+}  // namespace devsim

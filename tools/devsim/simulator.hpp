@@ -1,0 +1,77 @@
+#pragma once
+// Runs one device on one line until it has what it came for, the host leaves, or time runs out:
+// reads what the line carries, answers through the device, and writes back at the line's pace.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device.hpp"
+#include "event_log.hpp"
+#include "line.hpp"
+#include "line_faults.hpp"
+#include "talvex/clock.hpp"
+#include "talvex/communication/receiver.hpp"
+#include "wire_pacer.hpp"
+
+namespace devsim {
+
+struct RunLimits {
+    std::int64_t answer_delay_ms = 0;
+    std::int64_t time_limit_ms = 0;  // 0: none
+    std::int64_t linger_ms = 1000;   // once complete, end after this long without a message
+    bool keep_serving = false;       // stay when the host closes the line
+    bool paced = true;
+};
+
+struct FaultSettings {
+    double rate = 0.0;
+    FaultKind kind = FaultKind::Mixed;
+    std::uint64_t seed = 1;
+    bool inbound = true;
+    bool outbound = true;
+};
+
+class Simulator {
+public:
+    Simulator(Line line, Device device, RunLimits limits, FaultSettings faults, const EventLog& log,
+              talvex::clock::Source monotonic = talvex::clock::steady_now);
+
+    // Returns when the run is over; the line is closed by then.
+    void run();
+    const Device& device() const { return device_; }
+
+private:
+    struct PendingAnswer {
+        std::int64_t due_ms = 0;
+        std::vector<std::uint8_t> frame;
+    };
+
+    std::int64_t now_ms() const;
+    std::optional<std::string> end_reason(std::int64_t now) const;
+    bool follow_host(bool present);
+    void take_input(std::int64_t now);
+    void release_answers(std::int64_t now);
+    void send_output(std::int64_t now);
+    void note_faults() const;
+
+    Line line_;
+    Device device_;
+    RunLimits limits_;
+    const EventLog& log_;
+    talvex::clock::Source monotonic_;
+    talvex::clock::Nanos started_;
+    talvex::communication::receiver::Receiver receiver_;
+    WirePacer inbound_pace_;
+    WirePacer outbound_pace_;
+    LineFaults inbound_faults_;
+    LineFaults outbound_faults_;
+    std::deque<PendingAnswer> answers_;
+    std::vector<std::uint8_t> outgoing_;
+    bool host_present_ = false;
+    bool host_left_ = false;
+};
+
+}  // namespace devsim
