@@ -14,6 +14,8 @@ struct ModelCase {
     std::optional<ModelNumber> model;
 };
 
+void PrintTo(const ModelCase& c, std::ostream* out) { *out << std::hex << c.value; }
+
 class ModelNumberConversion : public testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelNumberConversion, AcceptsOnlyTableValues) {
@@ -80,6 +82,8 @@ struct ModeCase {
     ModeUpdate mode;
     const char* name;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << int{c.byte}; }
 
 class ModeUpdateConversion : public testing::TestWithParam<ModeCase> {};
 
