@@ -11,8 +11,8 @@ namespace cli::screen {
 // Empty (zero width or height) when the margin leaves nothing.
 Rect inner_area(Size size, int margin);
 
-// Rows of full width whose heights are the given percentages of the area's height. Each boundary
-// is rounded to the nearest whole row, so the rows always fill the area exactly.
+// Rows of full width whose heights are the given percentages (adding up to 100) of the area's
+// height, in whole rows that fill the area exactly.
 std::vector<Rect> split_rows(Rect area, std::span<const int> percentages);
 
 }  // namespace cli::screen

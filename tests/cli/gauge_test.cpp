@@ -1,0 +1,74 @@
+// The gauge: how much it fills for any progress text, and its label.
+
+#include "gauge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid_text.hpp"
+
+namespace cli::screen {
+namespace {
+
+struct RatioCase {
+    const char* text;
+    double ratio;
+};
+
+class FillRatio : public ::testing::TestWithParam<RatioCase> {};
+
+TEST_P(FillRatio, IsHeldWithinZeroAndOne) {
+    EXPECT_NEAR(fill_ratio(GetParam().text), GetParam().ratio, 1e-6) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgressTexts, FillRatio,
+    ::testing::Values(RatioCase{"0.0", 0.0}, RatioCase{"50", 0.5}, RatioCase{"100", 1.0},
+                      RatioCase{"100.00", 1.0}, RatioCase{"37.21", 0.3721},
+                      RatioCase{"+25", 0.25}, RatioCase{".5", 0.005}, RatioCase{"5.", 0.05},
+                      RatioCase{"1e2", 1.0}, RatioCase{"2.5E1", 0.25},
+                      // Past the ends, or not finite: held to the nearer end.
+                      RatioCase{"150", 1.0}, RatioCase{"100.01", 1.0}, RatioCase{"-5", 0.0},
+                      RatioCase{"inf", 1.0}, RatioCase{"Infinity", 1.0}, RatioCase{"-inf", 0.0},
+                      RatioCase{"1e400", 1.0}, RatioCase{"1e-400", 0.0},
+                      // NaN and texts that are no number fill nothing.
+                      RatioCase{"NaN", 0.0}, RatioCase{"-nan", 0.0}, RatioCase{"", 0.0},
+                      RatioCase{"abc", 0.0}, RatioCase{" 50", 0.0}, RatioCase{"50%", 0.0},
+                      RatioCase{"0x10", 0.0}, RatioCase{"1e", 0.0}, RatioCase{".", 0.0},
+                      RatioCase{"+-1", 0.0}, RatioCase{"nan(1)", 0.0}, RatioCase{"50,5", 0.0}));
+
+struct GaugeCase {
+    const char* name;
+    std::string text;
+    std::string middle_line;  // glyphs of the label line of a 12x3 gauge
+    std::string styles;       // the same on every line
+};
+
+class GaugeDrawing : public ::testing::TestWithParam<GaugeCase> {};
+
+TEST_P(GaugeDrawing, FillsInWholeCellsAndCentresTheLabel) {
+    const GaugeCase& c = GetParam();
+    CellGrid grid({12, 3});
+    draw_gauge(grid, {0, 0, 12, 3}, c.text);
+    const std::vector<std::string> glyphs = {std::string(12, ' '), c.middle_line, std::string(12, ' ')};
+    EXPECT_EQ(testing::glyph_lines(grid), glyphs);
+    EXPECT_EQ(testing::style_lines(grid), std::vector<std::string>(3, c.styles));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, GaugeDrawing,
+    ::testing::Values(GaugeCase{"start", "0.0", "    0.0%    ", "DDDDDDDDDDDD"},
+                      GaugeCase{"half", "50", "    50%     ", "GGGGGGDDDDDD"},
+                      GaugeCase{"full", "100", "    100%    ", "GGGGGGGGGGGG"},
+                      GaugeCase{"past_the_end", "103.12", "  103.12%   ", "GGGGGGGGGGGG"},
+                      GaugeCase{"not_a_number", "abc", "    abc%    ", "DDDDDDDDDDDD"},
+                      GaugeCase{"empty", "", "     %      ", "DDDDDDDDDDDD"},
+                      GaugeCase{"nan", "NaN", "    NaN%    ", "DDDDDDDDDDDD"},
+                      GaugeCase{"label_cut", "12345678901234", "123456789012", "GGGGGGGGGGGG"},
+                      GaugeCase{"control_bytes", "5\x1b[2J", "   5 [2J%   ", "DDDDDDDDDDDD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cli::screen

@@ -1,0 +1,21 @@
+#pragma once
+// A laid-out grid as strings, one per screen line, so layouts compare as text.
+
+#include <string>
+#include <vector>
+
+#include "cell_grid.hpp"
+
+namespace cli::screen::testing {
+
+// The glyphs of every line, trailing blanks kept.
+std::vector<std::string> glyph_lines(const CellGrid& grid);
+
+// One letter per cell: '.' default look, 'W' white text, 'G' green background, 'd' dark grey
+// background; upper-case on the gauge means bold italic.
+std::vector<std::string> style_lines(const CellGrid& grid);
+
+// A line of `width` cells of `fill` holding `text` at column `left`.
+std::string line_with(int width, int left, const std::string& text, char fill = ' ');
+
+}  // namespace cli::screen::testing

@@ -1,0 +1,130 @@
+// The whole screen as text and styles at several terminal sizes.
+
+#include "screen_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid_text.hpp"
+
+namespace cli::screen {
+namespace {
+
+using testing::glyph_lines;
+using testing::style_lines;
+
+struct Placement {
+    int row;
+    int left;
+    std::string text;
+};
+
+struct GaugeRows {
+    int first;
+    int last;
+    int filled;  // cells from the gauge's left edge (column 2)
+    int width;
+};
+
+struct LayoutCase {
+    const char* name;
+    Size size;
+    ScreenTexts texts;
+    std::vector<Placement> glyphs;
+    std::vector<Placement> white_text;
+    GaugeRows gauge;
+};
+
+std::vector<std::string> blank(Size size, char fill) {
+    return std::vector<std::string>(static_cast<std::size_t>(size.rows),
+                                    std::string(static_cast<std::size_t>(size.columns), fill));
+}
+
+void place(std::vector<std::string>& lines, const Placement& at, char only = '\0') {
+    auto& line = lines[static_cast<std::size_t>(at.row)];
+    const std::string text = only ? std::string(at.text.size(), only) : at.text;
+    line.replace(static_cast<std::size_t>(at.left), text.size(), text);
+}
+
+std::vector<std::string> expected_glyphs(const LayoutCase& c) {
+    auto lines = blank(c.size, ' ');
+    for (const auto& at : c.glyphs) place(lines, at);
+    return lines;
+}
+
+std::vector<std::string> expected_styles(const LayoutCase& c) {
+    auto lines = blank(c.size, '.');
+    for (const auto& at : c.white_text) place(lines, at, 'W');
+    const GaugeRows& g = c.gauge;
+    const std::string bar = std::string(static_cast<std::size_t>(g.filled), 'G') +
+                            std::string(static_cast<std::size_t>(g.width - g.filled), 'D');
+    for (int row = g.first; row <= g.last; ++row) place(lines, {row, 2, bar});
+    return lines;
+}
+
+const std::vector<LayoutCase> layout_cases = {
+    {"start_80x24",
+     {80, 24},
+     initial_texts(),
+     {{6, 31, "velkar_updater_cli"},
+      {8, 28, "Waiting for new device."},
+      {13, 38, "0.0%"},
+      {18, 29, "Press any key to exit."}},
+     {{6, 31, "velkar_updater_cli"}, {8, 28, "Waiting for new device."}, {18, 29, "Press any key to exit."}},
+     {10, 15, 0, 76}},
+    {"long_model_wraps_80x24",
+     {80, 24},
+     {std::string(70, 'm') + " second", "21.1.5 -> 21.3.28", "50", "Transfer first block"},
+     {{6, 5, std::string(70, 'm')},
+      {7, 37, "second"},
+      {8, 31, "21.1.5 -> 21.3.28"},
+      {13, 38, "50%"},
+      {18, 30, "Transfer first block"}},
+     {{6, 5, std::string(70, 'm')},
+      {7, 37, "second"},
+      {8, 31, "21.1.5 -> 21.3.28"},
+      {18, 30, "Transfer first block"}},
+     {10, 15, 38, 76}},
+    {"one_line_rows_cut_40x12",
+     {40, 12},
+     {"velkar_updater_cli", "Waiting for new device.", "100",
+      "UpdateLocation UpdateLocation { index_block_next: 0 } / 2049 / 0"},
+     {{3, 11, "velkar_updater_cli"},
+      {4, 8, "Waiting for new device."},
+      {6, 18, "100%"},
+      {8, 4, "UpdateLocation UpdateLocation {"}},
+     {{3, 11, "velkar_updater_cli"},
+      {4, 8, "Waiting for new device."},
+      {8, 4, "UpdateLocation UpdateLocation {"}},
+     {5, 6, 36, 36}},
+    {"large_200x60",
+     {200, 60},
+     {"VelkarDroneP5", "21.1.5 -> 21.3.28", "37.21", "12 sec / 30 sec / 42 sec"},
+     {{13, 93, "VelkarDroneP5"},
+      {19, 91, "21.1.5 -> 21.3.28"},
+      {33, 97, "37.21%"},
+      {46, 88, "12 sec / 30 sec / 42 sec"}},
+     {{13, 93, "VelkarDroneP5"}, {19, 91, "21.1.5 -> 21.3.28"}, {46, 88, "12 sec / 30 sec / 42 sec"}},
+     {25, 41, 73, 196}},
+    {"nothing_fits_4x4", {4, 4}, initial_texts(), {}, {}, {0, -1, 0, 0}},
+    {"nothing_fits_40x3", {40, 3}, initial_texts(), {}, {}, {0, -1, 0, 0}},
+    {"nothing_fits_0x0", {0, 0}, initial_texts(), {}, {}, {0, -1, 0, 0}},
+};
+
+class ScreenLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ScreenLayout, ShowsTextsAndGaugeWhereExpected) {
+    const LayoutCase& c = GetParam();
+    const CellGrid grid = lay_out_screen(c.size, c.texts);
+    EXPECT_EQ(grid.size(), c.size);
+    EXPECT_EQ(glyph_lines(grid), expected_glyphs(c));
+    EXPECT_EQ(style_lines(grid), expected_styles(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout, ::testing::ValuesIn(layout_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cli::screen
