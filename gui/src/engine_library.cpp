@@ -1,0 +1,51 @@
+#include "engine_library.hpp"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine_search.hpp"
+
+namespace gui {
+
+namespace {
+
+std::string executable_folder() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : executable.parent_path().string();
+}
+
+std::string not_found_message() {
+    return "error: '" + std::string(kEngineLibraryName) +
+           "' was not found neither in PATH nor near the current executable.\n"
+           "  Please verify that Sciter SDK is installed and its binaries (from bin.lnx) are "
+           "available in PATH.\n";
+}
+
+}  // namespace
+
+void EngineLibrary::Unloader::operator()(void* handle) const { dlclose(handle); }
+
+std::variant<EngineLibrary, std::string> EngineLibrary::load() {
+    const char* path_variable = std::getenv("PATH");
+    std::unique_ptr<void, Unloader> handle;
+    for (const std::string& candidate :
+         engine_library_candidates(executable_folder(), path_variable ? path_variable : "")) {
+        handle.reset(dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL));
+        if (handle) break;
+    }
+    if (!handle) return not_found_message();
+
+    const auto entry = reinterpret_cast<SciterApiEntry>(dlsym(handle.get(), "SciterAPI"));
+    if (entry == nullptr) return std::string("\"SciterAPI\" function was expected in the loaded library.\n");
+    const SciterApi* api = entry();
+    if (api == nullptr || api->version >= SCITER_API_WINDOWLESS) {
+        return std::string("Incompatible Sciter build and \"windowless\" feature\n");
+    }
+    return EngineLibrary(std::move(handle), api);
+}
+
+}  // namespace gui

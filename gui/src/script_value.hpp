@@ -1,0 +1,48 @@
+#pragma once
+// An owned script value of the UI engine, released when it goes out of scope.
+
+#include <cstdint>
+#include <string_view>
+
+#include "sciter_api.h"
+
+namespace gui {
+
+class ScriptValue {
+public:
+    explicit ScriptValue(const SciterApi& api) : api_(&api) { api.value_init(&value_); }
+    ScriptValue(const SciterApi& api, const SciterValue& source) : ScriptValue(api) {
+        api.value_copy(&value_, &source);
+    }
+    ScriptValue(ScriptValue&& other) noexcept : api_(other.api_), value_(other.value_) {
+        api_->value_init(&other.value_);
+    }
+    ScriptValue& operator=(ScriptValue&&) = delete;
+    ScriptValue(const ScriptValue&) = delete;
+    ScriptValue& operator=(const ScriptValue&) = delete;
+    ~ScriptValue() { api_->value_clear(&value_); }
+
+    static ScriptValue text(const SciterApi& api, std::string_view utf8) {
+        ScriptValue value(api);
+        api.value_string(&value.value_, utf8.data(), static_cast<std::uint32_t>(utf8.size()));
+        return value;
+    }
+    static ScriptValue integer(const SciterApi& api, std::int64_t number) {
+        ScriptValue value(api);
+        api.value_integer(&value.value_, number);
+        return value;
+    }
+
+    // Calls this value as a page function with one argument, waiting for it to return.
+    // False when the engine refused the call.
+    bool call(const ScriptValue& argument) const {
+        return api_->value_invoke(&value_, nullptr, 1, &argument.value_, nullptr, nullptr) ==
+               SCITER_OK;
+    }
+
+private:
+    const SciterApi* api_;
+    SciterValue value_;
+};
+
+}  // namespace gui
