@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "talvex/communication/detail/little_endian.hpp"
 #include "talvex/protocol/buzzer.hpp"
 #include "talvex/protocol/command.hpp"
 #include "talvex/protocol/data_type.hpp"
@@ -45,12 +46,8 @@ public:
         requires(!std::same_as<T, bool>)
     void read(T& value) {
         using Word = std::make_unsigned_t<T>;
-        Word word = 0;
-        for (std::size_t i = 0; i < sizeof(Word); ++i) {
-            word = static_cast<Word>(word | static_cast<Word>(bytes_[position_ + i]) << (8 * i));
-        }
+        value = static_cast<T>(communication::detail::read_le<Word>(bytes_, position_));
         position_ += sizeof(Word);
-        value = static_cast<T>(word);
     }
     void read(bool& flag) { flag = next_byte() != 0; }
     void read(DataType& type) { type = data_type_from_u8(next_byte()); }

@@ -26,7 +26,7 @@ struct Buzzer2 {
 
 struct Buzzer5 {
     static constexpr std::size_t size = 5;
-    Code<6> mode;
+    Code<6> mode{};
     Scale scale = Scale::None;
     std::uint16_t time = 0;
 

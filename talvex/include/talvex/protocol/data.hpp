@@ -29,7 +29,7 @@ struct None {
 
 // A frame that could not be turned into a message, described for a human reader.
 struct ErrorMessage {
-    std::string text;
+    std::string text{};
     friend bool operator==(const ErrorMessage&, const ErrorMessage&) = default;
 };
 

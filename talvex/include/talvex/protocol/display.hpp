@@ -15,7 +15,7 @@ namespace talvex::protocol::display {
 
 struct Clear1 {
     static constexpr std::size_t size = 1;
-    Code<3> pixel;
+    Code<3> pixel{};
 
     auto fields() { return std::tie(pixel); }
     friend bool operator==(const Clear1&, const Clear1&) = default;
@@ -27,7 +27,7 @@ struct Clear9 {
     std::int16_t y = 0;
     std::int16_t width = 0;
     std::int16_t height = 0;
-    Code<3> pixel;
+    Code<3> pixel{};
 
     auto fields() { return std::tie(x, y, width, height, pixel); }
     friend bool operator==(const Clear9&, const Clear9&) = default;
@@ -48,7 +48,7 @@ struct DrawPoint {
     static constexpr std::size_t size = 5;
     std::int16_t x = 0;
     std::int16_t y = 0;
-    Code<3> pixel;
+    Code<3> pixel{};
 
     auto fields() { return std::tie(x, y, pixel); }
     friend bool operator==(const DrawPoint&, const DrawPoint&) = default;
@@ -60,8 +60,8 @@ struct DrawLine {
     std::int16_t y1 = 0;
     std::int16_t x2 = 0;
     std::int16_t y2 = 0;
-    Code<3> pixel;
-    Code<2> line;
+    Code<3> pixel{};
+    Code<2> line{};
 
     auto fields() { return std::tie(x1, y1, x2, y2, pixel, line); }
     friend bool operator==(const DrawLine&, const DrawLine&) = default;
@@ -73,9 +73,9 @@ struct DrawRect {
     std::int16_t y = 0;
     std::int16_t width = 0;
     std::int16_t height = 0;
-    Code<3> pixel;
+    Code<3> pixel{};
     bool fill = false;
-    Code<2> line;
+    Code<2> line{};
 
     auto fields() { return std::tie(x, y, width, height, pixel, fill, line); }
     friend bool operator==(const DrawRect&, const DrawRect&) = default;
@@ -86,7 +86,7 @@ struct DrawCircle {
     std::int16_t x = 0;
     std::int16_t y = 0;
     std::int16_t radius = 0;
-    Code<3> pixel;
+    Code<3> pixel{};
     bool fill = false;
 
     auto fields() { return std::tie(x, y, radius, pixel, fill); }
@@ -98,9 +98,9 @@ struct DrawString {
     static constexpr std::size_t min_size = 7;
     std::int16_t x = 0;
     std::int16_t y = 0;
-    ExactlyOne font;
-    Code<3> pixel;
-    std::string text;
+    ExactlyOne font{};
+    Code<3> pixel{};
+    std::string text{};
 
     static Parsed<DrawString> parse(std::span<const std::uint8_t> bytes);
     friend bool operator==(const DrawString&, const DrawString&) = default;
@@ -112,10 +112,10 @@ struct DrawStringAlign {
     std::int16_t x_start = 0;
     std::int16_t x_end = 0;
     std::int16_t y = 0;
-    Code<2> align;
-    ExactlyOne font;
-    Code<3> pixel;
-    std::string text;
+    Code<2> align{};
+    ExactlyOne font{};
+    Code<3> pixel{};
+    std::string text{};
 
     static Parsed<DrawStringAlign> parse(std::span<const std::uint8_t> bytes);
     friend bool operator==(const DrawStringAlign&, const DrawStringAlign&) = default;
@@ -128,7 +128,7 @@ struct DrawImage {
     std::int16_t y = 0;
     std::int16_t width = 0;
     std::int16_t height = 0;
-    std::vector<std::uint8_t> image;
+    std::vector<std::uint8_t> image{};
 
     static Parsed<DrawImage> parse(std::span<const std::uint8_t> bytes);
     friend bool operator==(const DrawImage&, const DrawImage&) = default;

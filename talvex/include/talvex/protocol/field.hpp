@@ -26,7 +26,7 @@ struct Code {
 using ExactlyOne = Code<1>;
 
 struct ParseError {
-    std::string text;
+    std::string text{};
     friend bool operator==(const ParseError&, const ParseError&) = default;
 };
 

@@ -19,7 +19,7 @@ Direction direction_from_u8(std::uint8_t byte);
 struct Button {
     static constexpr std::size_t size = 3;
     std::uint16_t button = 0;
-    Code<4> event;
+    Code<4> event{};
 
     auto fields() { return std::tie(button, event); }
     friend bool operator==(const Button&, const Button&) = default;
@@ -29,7 +29,7 @@ struct Stick {
     std::int8_t x = 0;
     std::int8_t y = 0;
     Direction direction = Direction::None;
-    Code<4> event;
+    Code<4> event{};
 
     auto fields() { return std::tie(x, y, direction, event); }
     friend bool operator==(const Stick&, const Stick&) = default;
@@ -37,8 +37,8 @@ struct Stick {
 
 struct Joystick {
     static constexpr std::size_t size = 8;
-    Stick left;
-    Stick right;
+    Stick left{};
+    Stick right{};
 
     auto fields() { return std::tie(left, right); }
     static Parsed<Joystick> parse(std::span<const std::uint8_t> bytes);  // exactly 8 bytes

@@ -14,9 +14,9 @@ namespace talvex::protocol::monitor {
 
 struct Monitor0 {
     static constexpr std::size_t size = 2;
-    Code<9> value_type;
+    Code<9> value_type{};
     std::uint8_t index = 0;
-    std::vector<std::uint64_t> values;  // never filled from the wire
+    std::vector<std::uint64_t> values{};  // never filled from the wire
 
     auto fields() { return std::tie(value_type, index); }
     static Parsed<Monitor0> parse(std::span<const std::uint8_t> bytes);  // exactly 2 bytes
@@ -26,9 +26,9 @@ struct Monitor0 {
 struct Monitor4 {
     static constexpr std::size_t size = 6;
     std::uint32_t time = 0;
-    Code<9> value_type;
+    Code<9> value_type{};
     std::uint8_t index = 0;
-    std::vector<std::uint64_t> values;  // never filled from the wire
+    std::vector<std::uint64_t> values{};  // never filled from the wire
 
     auto fields() { return std::tie(time, value_type, index); }
     static Parsed<Monitor4> parse(std::span<const std::uint8_t> bytes);  // exactly 6 bytes
@@ -38,9 +38,9 @@ struct Monitor4 {
 struct Monitor8 {
     static constexpr std::size_t size = 10;
     std::uint64_t time = 0;
-    Code<9> value_type;
+    Code<9> value_type{};
     std::uint8_t index = 0;
-    std::vector<std::uint64_t> values;  // never filled from the wire
+    std::vector<std::uint64_t> values{};  // never filled from the wire
 
     auto fields() { return std::tie(time, value_type, index); }
     static Parsed<Monitor8> parse(std::span<const std::uint8_t> bytes);  // exactly 10 bytes

@@ -19,7 +19,7 @@ struct Motor2 {
 
 struct Motor3 {
     static constexpr std::size_t size = 3;
-    Code<2> rotation;
+    Code<2> rotation{};
     std::uint16_t value = 0;
 
     auto fields() { return std::tie(rotation, value); }
@@ -37,7 +37,7 @@ struct Motor4 {
 
 struct Motor5 {
     static constexpr std::size_t size = 5;
-    Code<2> rotation;
+    Code<2> rotation{};
     std::uint16_t value = 0;
     std::uint16_t duration = 0;
 
@@ -57,7 +57,7 @@ struct MotorSingle3 {
 struct MotorSingle4 {
     static constexpr std::size_t size = 4;
     std::uint8_t target = 0;
-    Code<2> rotation;
+    Code<2> rotation{};
     std::uint16_t value = 0;
 
     auto fields() { return std::tie(target, rotation, value); }

@@ -14,7 +14,7 @@ namespace talvex::protocol::navigation {
 struct Target7 {
     static constexpr std::size_t size = 7;
     std::uint8_t index = 0;
-    Code<4> action;
+    Code<4> action{};
     std::uint32_t value = 0;
 
     auto fields() { return std::tie(index, action, value); }
@@ -50,7 +50,7 @@ struct Location {
 
 struct Monitor {
     static constexpr std::size_t size = 17;
-    Code<6> state;
+    Code<6> state{};
     std::array<std::uint32_t, 4> values{};
 
     auto fields() { return std::tie(state, values); }
