@@ -44,12 +44,12 @@ TEST_P(DroneOpenFailure, KeepsTheErrorAndNeverSendsOrReceives) {
     EXPECT_FALSE(drone.request(DeviceType::Drone, DataType::Information));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, DroneOpenFailure,
-    testing::Values(OpenFailure{"/dev/velkar-no-such-port", "No such file or directory"},
-                    OpenFailure{"/dev/null", "Inappropriate ioctl for device"},
-                    OpenFailure{"/", "Is a directory"}),
-    [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Paths, DroneOpenFailure,
+                         testing::Values(OpenFailure{"/dev/velkar-no-such-port",
+                                                     "No such file or directory"},
+                                         OpenFailure{"/dev/null", "Inappropriate ioctl for device"},
+                                         OpenFailure{"/", "Is a directory"}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 struct RequestCase {
     DeviceType target;
@@ -71,13 +71,15 @@ TEST_P(DroneRequest, WritesExactlyTheNineBytesOfTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, DroneRequest,
-    testing::Values(
-        RequestCase{DeviceType::Drone, DataType::Information,
-                    {0x0A, 0x55, 0x04, 0x01, 0x70, 0x10, 0x07, 0x2E, 0x54}},
-        RequestCase{DeviceType::Controller, DataType::UpdateLocation,
-                    {0x0A, 0x55, 0x04, 0x01, 0x70, 0x20, 0x09, 0x75, 0xB0}},
-        RequestCase{DeviceType::Tester, DataType::Update,
-                    {0x0A, 0x55, 0x04, 0x01, 0x70, 0xA0, 0x08, 0xCC, 0xBB}}),
+    testing::Values(RequestCase{DeviceType::Drone,
+                                DataType::Information,
+                                {0x0A, 0x55, 0x04, 0x01, 0x70, 0x10, 0x07, 0x2E, 0x54}},
+                    RequestCase{DeviceType::Controller,
+                                DataType::UpdateLocation,
+                                {0x0A, 0x55, 0x04, 0x01, 0x70, 0x20, 0x09, 0x75, 0xB0}},
+                    RequestCase{DeviceType::Tester,
+                                DataType::Update,
+                                {0x0A, 0x55, 0x04, 0x01, 0x70, 0xA0, 0x08, 0xCC, 0xBB}}),
     [](const auto& info) { return talvex::protocol::to_string(info.param.wanted); });
 
 TEST(Drone, SendWritesTheFrameUnchanged) {
