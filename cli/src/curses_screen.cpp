@@ -32,6 +32,10 @@ Result<CursesScreen> CursesScreen::create() {
     ::screen* handle = newterm(nullptr, stdout, stdin);
     if (handle == nullptr) return Error{"creating the screen: unknown or unusable terminal type"};
     CursesScreen created(handle);
+    // ncurses sets its own idea of the terminal's modes; keep them raw so Ctrl+C stays a key.
+    raw();
+    noecho();
+    nonl();
     // Input belongs to the input thread: ncurses must not look at it, not even for typeahead.
     typeahead(-1);
     curs_set(0);

@@ -1,0 +1,156 @@
+// The real velkar_updater_cli in a real terminal (tmux): its first screen, every kind of key
+// ending it cleanly, mouse and resize not ending it, and no terminal at all.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tmux_session.hpp"
+
+namespace cli {
+namespace {
+
+using testing::TempDir;
+using testing::TmuxSession;
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string at_column(int column, const std::string& text) { return std::string(column, ' ') + text; }
+
+// A copy of the program in a directory of its own, with one image in firmware/ so the engine
+// waits quietly for a device, run in a tmux pane that reports its exit status and terminal settings.
+class ProgramInTmux {
+public:
+    explicit ProgramInTmux(const std::string& arguments_and_redirections = "", int columns = 80,
+                           int rows = 24) {
+        const fs::path dir = directory_.path();
+        fs::copy_file(VELKAR_UPDATER_CLI, dir / "velkar_updater_cli");
+        fs::create_directory(dir / "firmware");
+        std::ofstream(dir / "firmware" / "sample.bin") << std::string(64, 'x');
+        const std::string command = "cd '" + dir.string() +
+                                    "' && stty -g > stty.before; ./velkar_updater_cli " +
+                                    arguments_and_redirections +
+                                    "; echo \"EXIT=$?\"; stty -g > stty.after; exec sleep 600";
+        tmux_.emplace(command, columns, rows);
+    }
+
+    const TmuxSession& tmux() const { return *tmux_; }
+    fs::path file(const std::string& name) const { return fs::path(directory_.path()) / name; }
+
+    bool shows_first_screen() const { return tmux_->wait_for_text("Press any key to exit."); }
+
+    // The exit status once the program has ended and the shell has noted the terminal settings.
+    std::optional<int> exit_status() const {
+        std::optional<int> status;
+        tmux_->wait_for([&](const std::vector<std::string>& lines) {
+            for (const auto& line : lines) {
+                if (line.rfind("EXIT=", 0) == 0 && fs::exists(file("stty.after"))) {
+                    status = std::stoi(line.substr(5));
+                }
+            }
+            return status.has_value();
+        });
+        return status;
+    }
+
+    bool terminal_settings_restored() const {
+        return read_file(file("stty.before")) == read_file(file("stty.after"));
+    }
+
+private:
+    TempDir directory_;
+    std::optional<TmuxSession> tmux_;
+};
+
+TEST(Terminal, FirstScreenShowsTheInitialTextsWithMouseCaptureOnAndTheCursorHidden) {
+    ProgramInTmux program;
+    ASSERT_TRUE(program.shows_first_screen());
+    const auto lines = program.tmux().screen();
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[6], at_column(31, "velkar_updater_cli"));
+    EXPECT_EQ(lines[8], at_column(28, "Waiting for new device."));
+    EXPECT_EQ(lines[13], at_column(38, "0.0%"));
+    EXPECT_EQ(lines[18], at_column(29, "Press any key to exit."));
+    EXPECT_EQ(program.tmux().pane_format("#{alternate_on} #{mouse_all_flag} #{mouse_sgr_flag} #{cursor_flag}"),
+              "1 1 1 0");
+    program.tmux().send_keys({"q"});
+    EXPECT_EQ(program.exit_status(), 0);
+}
+
+struct KeyCase {
+    const char* name;
+    std::string tmux_key;
+    std::string arguments;
+};
+
+class AnyKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(AnyKey, EndsWithStatusZeroAndGivesTheTerminalBack) {
+    ProgramInTmux program(GetParam().arguments);
+    ASSERT_TRUE(program.shows_first_screen());
+    program.tmux().send_keys({GetParam().tmux_key});
+    EXPECT_EQ(program.exit_status(), 0);
+    EXPECT_EQ(program.tmux().pane_format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"),
+              "0 0 1");
+    EXPECT_TRUE(program.terminal_settings_restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AnyKey,
+                         ::testing::Values(KeyCase{"letter", "a", ""}, KeyCase{"enter", "Enter", ""},
+                                           KeyCase{"escape", "Escape", ""}, KeyCase{"arrow", "Up", ""},
+                                           KeyCase{"function_key", "F5", ""},
+                                           KeyCase{"ctrl_c", "C-c", ""},
+                                           KeyCase{"arguments_ignored", "x", "--help -v extra"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Terminal, MouseAndResizeDoNotEndItAndTheNextDrawingFillsTheNewSize) {
+    ProgramInTmux program;
+    ASSERT_TRUE(program.shows_first_screen());
+    // A click, its release and some motion, as SGR mouse reports.
+    program.tmux().send_bytes("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;40;12M");
+    program.tmux().resize(100, 30);
+    // At 100x30 the model sits on line 7, centred in 96 columns; the label on line 17.
+    const bool redrawn = program.tmux().wait_for([](const std::vector<std::string>& lines) {
+        return lines.size() == 30 && lines[7] == at_column(41, "velkar_updater_cli") &&
+               lines[17] == at_column(48, "0.0%");
+    });
+    EXPECT_TRUE(redrawn);
+    EXPECT_FALSE(program.tmux().wait_for_text("EXIT=", std::chrono::milliseconds(300)));
+    program.tmux().send_keys({"Enter"});
+    EXPECT_EQ(program.exit_status(), 0);
+}
+
+struct NoTerminalCase {
+    const char* name;
+    std::string redirections;
+};
+
+class NoTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
+
+TEST_P(NoTerminal, GivesTheErrorLineAndStatusOne) {
+    ProgramInTmux program(GetParam().redirections + " 2> stderr.txt");
+    EXPECT_EQ(program.exit_status(), 1);
+    const std::string error = read_file(program.file("stderr.txt"));
+    EXPECT_EQ(error.rfind("Error: ", 0), 0u) << error;
+    EXPECT_EQ(error.back(), '\n');
+    EXPECT_TRUE(program.terminal_settings_restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, NoTerminal,
+                         ::testing::Values(NoTerminalCase{"input_not_a_terminal", "< /dev/null"},
+                                           NoTerminalCase{"output_not_a_terminal", "> stdout.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cli
