@@ -74,10 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"PastTheEndChosen",
                  {detour(AskDetourKind::PastEnd, 2, 1, 500)},
                  {"2", "500", "4", "6", "8", "complete"}},
-        PlanCase{"Silence", {detour(AskDetourKind::Silence, 6)},
-                 {"2", "4", "6", "silence"}},
-        PlanCase{"ExitOnLastBlock", {detour(AskDetourKind::Exit, 9)},
-                 {"2", "4", "6", "8", "exit"}}),
+        PlanCase{"Silence", {detour(AskDetourKind::Silence, 6)}, {"2", "4", "6", "silence"}},
+        PlanCase{
+            "ExitOnLastBlock", {detour(AskDetourKind::Exit, 9)}, {"2", "4", "6", "8", "exit"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -36,7 +36,8 @@ DevsimProcess::DevsimProcess(const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    if (::posix_spawn(&pid_, VELKAR_DEVSIM, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    if (::posix_spawn(&pid_, VELKAR_DEVSIM, &actions, nullptr, argv.data(), environ) != 0)
+        pid_ = -1;
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     stdout_fd_ = pipe_fds[0];

@@ -2,9 +2,10 @@
 // velkar_devsim run as a child process: its pty path from the first line of its output, and its
 // verdict and exit status at the end, every wait bounded.
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace devsim_test {

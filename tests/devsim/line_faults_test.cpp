@@ -26,8 +26,8 @@ TEST_P(LineFaultsRate, FaultsAtAboutTheRateAndOfTheKindAsked) {
     EXPECT_GE(faults.corrupted(), row.min_corrupted);
     EXPECT_LE(faults.corrupted(), row.max_corrupted);
     EXPECT_EQ(out.size(), stream.size() - faults.dropped());
-    EXPECT_EQ(static_cast<std::uint64_t>(std::count_if(out.begin(), out.end(),
-                                                        [](auto b) { return b != 0x5A; })),
+    EXPECT_EQ(static_cast<std::uint64_t>(
+                  std::count_if(out.begin(), out.end(), [](auto b) { return b != 0x5A; })),
               faults.corrupted());
 }
 

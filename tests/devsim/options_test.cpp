@@ -24,40 +24,49 @@ TEST_P(OptionsAccepted, ParsesIntoTheSettings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, OptionsAccepted,
-    testing::Values(
-        GoodCase{"Defaults", {"image.bin"},
-                 [](const Options& o) {
-                     return !o.port && !o.model_number && o.limits.paced && o.faults.rate == 0.0 &&
-                            o.modes.mode_at(0) == 1 && o.version.to_u32() == 0x15010001;
-                 }},
-        GoodCase{"ModelByName", {"--model", "VelkarDroneP6", "image.bin"},
-                 [](const Options& o) { return o.model_number == 0x00041006U; }},
-        GoodCase{"ModelOutsideTheTable", {"--model", "0x00051234", "image.bin"},
-                 [](const Options& o) { return o.model_number == 0x00051234U; }},
-        GoodCase{"VersionAndDate", {"--version", "22.3.1000", "--date", "2024-02-29", "image.bin"},
-                 [](const Options& o) {
-                     return o.version.to_u32() == 0x160303E8U && o.year == 2024 && o.month == 2 &&
-                            o.day == 29;
-                 }},
-        GoodCase{"Detours", {"image.bin", "--repeat", "4:3", "--past-end", "8", "--back", "9:1"},
-                 [](const Options& o) {
-                     return o.detours.size() == 3 && o.detours[0].count == 3 &&
-                            !o.detours[1].target && o.detours[2].target == 1;
-                 }},
-        GoodCase{"Faults", {"--faults", "0.25", "--fault-kind", "drop", "--fault-direction", "to-device",
-                  "--fault-seed", "0x10", "image.bin"},
-                 [](const Options& o) {
-                     return o.faults.rate == 0.25 && o.faults.kind == FaultKind::Drop &&
-                            o.faults.inbound && !o.faults.outbound && o.faults.seed == 16;
-                 }},
-        GoodCase{"RunSettings", {"--no-pacing", "-v", "--keep-serving", "--expect-nothing", "--time-limit", "5",
-                  "--linger", "0", "--answer-delay", "7", "--port", "/dev/ttyS1", "image.bin"},
-                 [](const Options& o) {
-                     return !o.limits.paced && o.verbose && o.limits.keep_serving &&
-                            o.expect_nothing && o.limits.time_limit_ms == 5 &&
-                            o.limits.linger_ms == 0 && o.limits.answer_delay_ms == 7 &&
-                            o.port == "/dev/ttyS1";
-                 }}),
+    testing::Values(GoodCase{"Defaults",
+                             {"image.bin"},
+                             [](const Options& o) {
+                                 return !o.port && !o.model_number && o.limits.paced &&
+                                        o.faults.rate == 0.0 && o.modes.mode_at(0) == 1 &&
+                                        o.version.to_u32() == 0x15010001;
+                             }},
+                    GoodCase{"ModelByName",
+                             {"--model", "VelkarDroneP6", "image.bin"},
+                             [](const Options& o) { return o.model_number == 0x00041006U; }},
+                    GoodCase{"ModelOutsideTheTable",
+                             {"--model", "0x00051234", "image.bin"},
+                             [](const Options& o) { return o.model_number == 0x00051234U; }},
+                    GoodCase{"VersionAndDate",
+                             {"--version", "22.3.1000", "--date", "2024-02-29", "image.bin"},
+                             [](const Options& o) {
+                                 return o.version.to_u32() == 0x160303E8U && o.year == 2024 &&
+                                        o.month == 2 && o.day == 29;
+                             }},
+                    GoodCase{"Detours",
+                             {"image.bin", "--repeat", "4:3", "--past-end", "8", "--back", "9:1"},
+                             [](const Options& o) {
+                                 return o.detours.size() == 3 && o.detours[0].count == 3 &&
+                                        !o.detours[1].target && o.detours[2].target == 1;
+                             }},
+                    GoodCase{"Faults",
+                             {"--faults", "0.25", "--fault-kind", "drop", "--fault-direction",
+                              "to-device", "--fault-seed", "0x10", "image.bin"},
+                             [](const Options& o) {
+                                 return o.faults.rate == 0.25 && o.faults.kind == FaultKind::Drop &&
+                                        o.faults.inbound && !o.faults.outbound &&
+                                        o.faults.seed == 16;
+                             }},
+                    GoodCase{"RunSettings",
+                             {"--no-pacing", "-v", "--keep-serving", "--expect-nothing",
+                              "--time-limit", "5", "--linger", "0", "--answer-delay", "7", "--port",
+                              "/dev/ttyS1", "image.bin"},
+                             [](const Options& o) {
+                                 return !o.limits.paced && o.verbose && o.limits.keep_serving &&
+                                        o.expect_nothing && o.limits.time_limit_ms == 5 &&
+                                        o.limits.linger_ms == 0 && o.limits.answer_delay_ms == 7 &&
+                                        o.port == "/dev/ttyS1";
+                             }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(OptionsRefused, SaysWhatIsWrong) {

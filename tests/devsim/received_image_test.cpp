@@ -39,23 +39,34 @@ TEST_P(ReceivedImageCompare, JudgesByteForByte) {
     const auto& row = GetParam();
     const auto image = image_of(row.image_size);
     ReceivedImage received(image);
-    for (const auto& d : row.deliveries) received.store(d.index, blocks(image, d.first_block, d.count));
+    for (const auto& d : row.deliveries)
+        received.store(d.index, blocks(image, d.first_block, d.count));
     EXPECT_EQ(received.compare().text, row.verdict);
     EXPECT_EQ(received.compare().passed, row.verdict.starts_with("PASS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Deliveries, ReceivedImageCompare,
-    testing::Values(
-        StoreCase{"Whole", 40, {{0, 0, 2}, {2, 2, 2}}, "PASS: all 40 bytes (3 blocks) match the image"},
-        StoreCase{"OneBlockMissing", 64, {{0, 0, 2}, {3, 3, 1}},
-                  "FAIL: received 3 of 4 blocks; block 2 is missing"},
-        StoreCase{"WrongPlace", 64, {{0, 0, 2}, {2, 3, 1}, {3, 2, 1}},
-                  "FAIL: byte 32 is 0x31 where the image holds 0x21"},
-        StoreCase{"ShortLastBlockMissing", 17, {{0, 0, 1}},
-                  "FAIL: received 1 of 2 blocks; block 1 is missing"},
-        StoreCase{"PastTheEndDropped", 32, {{0, 0, 2}, {2, 0, 2}, {65535, 0, 2}},
-                  "PASS: all 32 bytes (2 blocks) match the image"}),
+    testing::Values(StoreCase{"Whole",
+                              40,
+                              {{0, 0, 2}, {2, 2, 2}},
+                              "PASS: all 40 bytes (3 blocks) match the image"},
+                    StoreCase{"OneBlockMissing",
+                              64,
+                              {{0, 0, 2}, {3, 3, 1}},
+                              "FAIL: received 3 of 4 blocks; block 2 is missing"},
+                    StoreCase{"WrongPlace",
+                              64,
+                              {{0, 0, 2}, {2, 3, 1}, {3, 2, 1}},
+                              "FAIL: byte 32 is 0x31 where the image holds 0x21"},
+                    StoreCase{"ShortLastBlockMissing",
+                              17,
+                              {{0, 0, 1}},
+                              "FAIL: received 1 of 2 blocks; block 1 is missing"},
+                    StoreCase{"PastTheEndDropped",
+                              32,
+                              {{0, 0, 2}, {2, 0, 2}, {65535, 0, 2}},
+                              "PASS: all 32 bytes (2 blocks) match the image"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReceivedImageStore, CountsOnlyBlocksInsideTheImage) {

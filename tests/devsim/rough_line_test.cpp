@@ -19,8 +19,8 @@ class DevsimFaults : public testing::TestWithParam<std::string> {};
 
 TEST_P(DevsimFaults, ResendingHostGetsTheWholeImageThrough) {
     TestImage file(640);
-    DevsimProcess devsim({"--faults", "0.01", "--fault-seed", GetParam(), "--time-limit",
-                          "15000", "--linger", "300", file.path()});
+    DevsimProcess devsim({"--faults", "0.01", "--fault-seed", GetParam(), "--time-limit", "15000",
+                          "--linger", "300", file.path()});
     ASSERT_FALSE(devsim.pty_path().empty());
     {
         ScriptedHost host(devsim.pty_path(), {.resend_after_ms = 150, .give_up_ms = 12'000});
@@ -55,14 +55,14 @@ TEST(DevsimGarbage, SurvivesNoiseAndOddFramesThenTakesTheImage) {
         }
         const std::vector<std::vector<std::uint8_t>> odd_frames = {
             noise,
-            frame(DataType::Update, {0xFF, 0xFF, 1, 2, 3}),          // last possible index
-            frame(DataType::Update, {0x00, 0x00, 7}),                // one byte of block 0
-            frame(DataType::Update, {0x01}),                         // too short to parse
+            frame(DataType::Update, {0xFF, 0xFF, 1, 2, 3}),                 // last possible index
+            frame(DataType::Update, {0x00, 0x00, 7}),                       // one byte of block 0
+            frame(DataType::Update, {0x01}),                                // too short to parse
             frame(DataType::Update, std::vector<std::uint8_t>(255, 0xAA)),  // longest payload
-            frame(DataType::UpdateLocation, {5, 0}),                 // a device's message
-            frame(DataType::Request, {0x07, 1, 2, 3, 4}),            // request with option
-            frame(DataType::Request, {0xEE}),                        // unknown data type
-            {0x0A, 0x55, 0x04, 0x05, 0x70, 0x10, 0x07},              // cut short
+            frame(DataType::UpdateLocation, {5, 0}),                        // a device's message
+            frame(DataType::Request, {0x07, 1, 2, 3, 4}),                   // request with option
+            frame(DataType::Request, {0xEE}),                               // unknown data type
+            {0x0A, 0x55, 0x04, 0x05, 0x70, 0x10, 0x07},                     // cut short
         };
         for (const auto& bytes : odd_frames) ASSERT_TRUE(host.send_raw(bytes));
         ASSERT_TRUE(host.wait_until_ready());

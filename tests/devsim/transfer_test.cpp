@@ -56,25 +56,58 @@ const std::vector<std::uint16_t> in_order = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18};
 INSTANTIATE_TEST_SUITE_P(
     Ways, DevsimAsks,
     testing::Values(
-        AskCase{"InOrderByTwo", {}, true, "PASS",
+        AskCase{"InOrderByTwo",
+                {},
+                true,
+                "PASS",
                 [](const HostRecord& r) { return r.asked == in_order && r.resends == 0; }},
-        AskCase{"UnpacedLine", {"--no-pacing"}, true, "PASS",
+        AskCase{"UnpacedLine",
+                {"--no-pacing"},
+                true,
+                "PASS",
                 [](const HostRecord& r) { return r.asked == in_order; }},
-        AskCase{"FirstIndexOnlyReported", {"--first-index", "120"}, true, "PASS",
-                [](const HostRecord& r) { return contains_run(r.asked, {120, 2, 4}); }},
-        AskCase{"RepeatsAnIndexUntilResent", {"--repeat", "4:2"}, true, "PASS",
+        AskCase{"FirstIndexOnlyReported",
+                {"--first-index", "120"},
+                true,
+                "PASS",
+                [](const HostRecord& r) {
+                    return contains_run(r.asked, {120, 2, 4});
+                }},
+        AskCase{"RepeatsAnIndexUntilResent",
+                {"--repeat", "4:2"},
+                true,
+                "PASS",
                 [](const HostRecord& r) {
                     return contains_run(r.asked, {4, 4, 4, 6}) && r.resends >= 2;
                 }},
-        AskCase{"GoesBack", {"--back", "10:2"}, true, "PASS",
-                [](const HostRecord& r) { return contains_run(r.asked, {10, 2, 12}); }},
-        AskCase{"AsksPastTheEnd", {"--past-end", "6"}, true, "PASS",
-                [](const HostRecord& r) { return contains_run(r.asked, {6, 19, 8}); }},
-        AskCase{"AnswersLate", {"--answer-delay", "15"}, true, "PASS",
+        AskCase{"GoesBack",
+                {"--back", "10:2"},
+                true,
+                "PASS",
+                [](const HostRecord& r) {
+                    return contains_run(r.asked, {10, 2, 12});
+                }},
+        AskCase{"AsksPastTheEnd",
+                {"--past-end", "6"},
+                true,
+                "PASS",
+                [](const HostRecord& r) {
+                    return contains_run(r.asked, {6, 19, 8});
+                }},
+        AskCase{"AnswersLate",
+                {"--answer-delay", "15"},
+                true,
+                "PASS",
                 [](const HostRecord& r) { return r.asked == in_order; }},
-        AskCase{"FallsSilent", {"--silent-after", "6"}, false, "FAIL",
+        AskCase{"FallsSilent",
+                {"--silent-after", "6"},
+                false,
+                "FAIL",
                 [](const HostRecord& r) { return r.asked.back() == 6 && r.resends > 0; }},
-        AskCase{"LeavesTheLine", {"--exit-after", "6"}, false, "FAIL",
+        AskCase{"LeavesTheLine",
+                {"--exit-after", "6"},
+                false,
+                "FAIL",
                 [](const HostRecord& r) { return r.asked.back() == 6; }}),
     [](const auto& info) { return info.param.name; });
 
@@ -112,17 +145,24 @@ TEST_P(DevsimModes, ReportsTheModesOverTimeToItsOwnAddressOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DevsimModes,
-    testing::Values(
-        ModeCase{"ApplicationThenReady", {"--modes", "RunApplication:300,Ready"},
-                 talvex::system::DeviceType::Drone,
-                 {ModeUpdate::RunApplication, ModeUpdate::Ready}},
-        ModeCase{"AlwaysComplete", {"--modes", "Complete"}, talvex::system::DeviceType::Drone,
-                 {ModeUpdate::Complete, ModeUpdate::Complete}},
-        ModeCase{"ModeCodeOutsideTheCatalogue", {"--modes", "9"},
-                 talvex::system::DeviceType::Drone, {ModeUpdate::None, ModeUpdate::None}},
-        ModeCase{"ControllerModel", {"--model", "VelkarControllerP1"},
-                 talvex::system::DeviceType::Controller, {ModeUpdate::Ready, ModeUpdate::Ready}},
-        ModeCase{"RequestsToOthersIgnored", {}, talvex::system::DeviceType::Controller, {}}),
+    testing::Values(ModeCase{"ApplicationThenReady",
+                             {"--modes", "RunApplication:300,Ready"},
+                             talvex::system::DeviceType::Drone,
+                             {ModeUpdate::RunApplication, ModeUpdate::Ready}},
+                    ModeCase{"AlwaysComplete",
+                             {"--modes", "Complete"},
+                             talvex::system::DeviceType::Drone,
+                             {ModeUpdate::Complete, ModeUpdate::Complete}},
+                    ModeCase{"ModeCodeOutsideTheCatalogue",
+                             {"--modes", "9"},
+                             talvex::system::DeviceType::Drone,
+                             {ModeUpdate::None, ModeUpdate::None}},
+                    ModeCase{"ControllerModel",
+                             {"--model", "VelkarControllerP1"},
+                             talvex::system::DeviceType::Controller,
+                             {ModeUpdate::Ready, ModeUpdate::Ready}},
+                    ModeCase{
+                        "RequestsToOthersIgnored", {}, talvex::system::DeviceType::Controller, {}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -18,8 +18,8 @@ enum class AskDetourKind : std::uint8_t {
 
 struct AskDetour {
     AskDetourKind kind = AskDetourKind::Repeat;
-    std::uint16_t trigger_block = 0;  // fires when an update carrying this block arrives
-    std::uint32_t count = 1;          // how many times it fires
+    std::uint16_t trigger_block = 0;      // fires when an update carrying this block arrives
+    std::uint32_t count = 1;              // how many times it fires
     std::optional<std::uint16_t> target;  // Back and PastEnd; PastEnd defaults to the first
                                           // index past the end of the image
 };

@@ -81,7 +81,8 @@ void Line::close() {
 
 LineState Line::wait(bool want_input, int timeout_ms) {
     pollfd watch{.fd = fd_, .events = static_cast<short>(want_input ? POLLIN : 0), .revents = 0};
-    if (fd_ < 0 || ::poll(&watch, 1, timeout_ms) < 0) return {.readable = false, .host_present = false};
+    if (fd_ < 0 || ::poll(&watch, 1, timeout_ms) < 0)
+        return {.readable = false, .host_present = false};
     const bool hung_up = (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (hung_up) {
         // A pty without a host reports hang-up at once; do not spin on it.

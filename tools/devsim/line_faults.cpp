@@ -35,7 +35,8 @@ std::vector<std::uint8_t> LineFaults::pass(const std::vector<std::uint8_t>& byte
             out.push_back(byte);
             continue;
         }
-        const bool drop = kind_ == FaultKind::Drop || (kind_ == FaultKind::Mixed && next() % 2 == 0);
+        const bool drop =
+            kind_ == FaultKind::Drop || (kind_ == FaultKind::Mixed && next() % 2 == 0);
         if (drop) {
             ++dropped_;
             continue;

@@ -7,9 +7,10 @@ namespace devsim {
 namespace {
 
 std::optional<std::uint8_t> parse_mode(std::string_view text) {
-    for (std::uint8_t code = 0; code <= static_cast<std::uint8_t>(talvex::system::ModeUpdate::EndOfType);
-         ++code) {
-        if (talvex::system::to_string(talvex::system::mode_update_from_u8(code)) == text) return code;
+    for (std::uint8_t code = 0;
+         code <= static_cast<std::uint8_t>(talvex::system::ModeUpdate::EndOfType); ++code) {
+        if (talvex::system::to_string(talvex::system::mode_update_from_u8(code)) == text)
+            return code;
     }
     const auto number = parse_number(text);
     if (!number || *number > 0xFF) return std::nullopt;

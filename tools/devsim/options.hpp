@@ -16,7 +16,7 @@ namespace devsim {
 
 struct Options {
     std::string image_path;
-    std::optional<std::string> port;          // empty: a new pseudo-terminal
+    std::optional<std::string> port;            // empty: a new pseudo-terminal
     std::optional<std::uint32_t> model_number;  // empty: the image header's model
     talvex::system::Version version{};
     std::uint16_t year = 2021;

@@ -57,7 +57,8 @@ Verdict ReceivedImage::compare() const {
         return {false, "FAIL: received " + std::to_string(held) + " of " + blocks +
                            " blocks; block " + std::to_string(*missing) + " is missing"};
     }
-    const auto [mine, theirs] = std::mismatch(received_.begin(), received_.end(), expected_.begin());
+    const auto [mine, theirs] =
+        std::mismatch(received_.begin(), received_.end(), expected_.begin());
     if (mine != received_.end()) {
         return {false, "FAIL: byte " + std::to_string(mine - received_.begin()) + " is " +
                            hex_byte(*mine) + " where the image holds " + hex_byte(*theirs)};
@@ -67,7 +68,8 @@ Verdict ReceivedImage::compare() const {
 }
 
 Verdict expect_untouched(const ReceivedImage& image) {
-    if (image.anything_received()) return {false, "FAIL: blocks arrived at a device that expected none"};
+    if (image.anything_received())
+        return {false, "FAIL: blocks arrived at a device that expected none"};
     return {true, "PASS: no block arrived, as expected"};
 }
 
