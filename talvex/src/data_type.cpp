@@ -96,7 +96,8 @@ constexpr std::array<NamedType, 78> catalogue = {{
 // an empty name marks a byte that stands for no type.
 constexpr std::array<std::string_view, 256> names_by_code = [] {
     std::array<std::string_view, 256> names{};
-    for (const NamedType& entry : catalogue) names[static_cast<std::uint8_t>(entry.type)] = entry.name;
+    for (const NamedType& entry : catalogue)
+        names[static_cast<std::uint8_t>(entry.type)] = entry.name;
     return names;
 }();
 

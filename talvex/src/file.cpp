@@ -70,8 +70,8 @@ std::string to_string(const EncryptedBinaryHeader& header) {
 bool EncryptedBinary::read(std::string_view path) {
     *this = EncryptedBinary{};
     if (!read_whole_file(std::string(path), data) || data.size() <= header_size) return false;
-    header = EncryptedBinaryHeader::decode(std::span<const std::uint8_t, header_size>(
-        data.data(), header_size));
+    header = EncryptedBinaryHeader::decode(
+        std::span<const std::uint8_t, header_size>(data.data(), header_size));
     loaded = true;
     return true;
 }

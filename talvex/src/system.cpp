@@ -6,10 +6,10 @@ namespace talvex::system {
 namespace {
 
 constexpr std::array<DeviceType, 18> device_types = {
-    DeviceType::None,      DeviceType::Drone,     DeviceType::Controller, DeviceType::Link,
-    DeviceType::LinkClient, DeviceType::BleClient, DeviceType::BleServer,  DeviceType::Range,
-    DeviceType::Host,      DeviceType::Remote0,   DeviceType::Remote1,    DeviceType::Remote2,
-    DeviceType::Tester,    DeviceType::Monitor,   DeviceType::Updater,    DeviceType::Encrypter,
+    DeviceType::None,       DeviceType::Drone,        DeviceType::Controller, DeviceType::Link,
+    DeviceType::LinkClient, DeviceType::BleClient,    DeviceType::BleServer,  DeviceType::Range,
+    DeviceType::Host,       DeviceType::Remote0,      DeviceType::Remote1,    DeviceType::Remote2,
+    DeviceType::Tester,     DeviceType::Monitor,      DeviceType::Updater,    DeviceType::Encrypter,
     DeviceType::Whispering, DeviceType::Broadcasting,
 };
 
@@ -75,7 +75,7 @@ constexpr std::array<NamedModel, 46> models = {{
 }};
 
 constexpr std::array<std::string_view, 9> mode_names = {
-    "None",         "Ready",          "Update",        "Complete", "Failed",
+    "None",         "Ready",          "Update",        "Complete",  "Failed",
     "NotAvailable", "RunApplication", "NotRegistered", "EndOfType",
 };
 
@@ -88,7 +88,8 @@ DeviceType device_type_from_u8(std::uint8_t byte) {
 }
 
 std::optional<ModelNumber> model_number_from_u32(std::uint32_t value) {
-    const auto found = std::ranges::find(models, static_cast<ModelNumber>(value), &NamedModel::model);
+    const auto found =
+        std::ranges::find(models, static_cast<ModelNumber>(value), &NamedModel::model);
     if (found == models.end()) return std::nullopt;
     return found->model;
 }

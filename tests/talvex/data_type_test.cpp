@@ -29,37 +29,30 @@ TEST_P(DataTypeConversion, ByteGivesTypeAndName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, DataTypeConversion,
-    testing::Values(
-        DataTypeCase{0x04, DataType::Request, "Request"},
-        DataTypeCase{0x07, DataType::Information, "Information"},
-        DataTypeCase{0x08, DataType::Update, "Update"},
-        DataTypeCase{0x09, DataType::UpdateLocation, "UpdateLocation"},
-        DataTypeCase{0x0A, DataType::Encrypt, "Encrypt"},
-        DataTypeCase{0x1F, DataType::Battle, "Battle"},
-        DataTypeCase{0xA2, DataType::InformationAssembledForByBlocks,
-                     "InformationAssembledForByBlocks"},
-        DataTypeCase{0xD8, DataType::NavigationTargetEcef, "NavigationTargetEcef"},
-        DataTypeCase{0xDB, DataType::GpsRtkExtendedRawMeasurementData,
-                     "GpsRtkExtendedRawMeasurementData"},
-        DataTypeCase{0x00, DataType::None, "None"}));
+    testing::Values(DataTypeCase{0x04, DataType::Request, "Request"},
+                    DataTypeCase{0x07, DataType::Information, "Information"},
+                    DataTypeCase{0x08, DataType::Update, "Update"},
+                    DataTypeCase{0x09, DataType::UpdateLocation, "UpdateLocation"},
+                    DataTypeCase{0x0A, DataType::Encrypt, "Encrypt"},
+                    DataTypeCase{0x1F, DataType::Battle, "Battle"},
+                    DataTypeCase{0xA2, DataType::InformationAssembledForByBlocks,
+                                 "InformationAssembledForByBlocks"},
+                    DataTypeCase{0xD8, DataType::NavigationTargetEcef, "NavigationTargetEcef"},
+                    DataTypeCase{0xDB, DataType::GpsRtkExtendedRawMeasurementData,
+                                 "GpsRtkExtendedRawMeasurementData"},
+                    DataTypeCase{0x00, DataType::None, "None"}));
 
-INSTANTIATE_TEST_SUITE_P(OutsideTheCatalogue, DataTypeConversion,
-                         testing::Values(DataTypeCase{0x18, DataType::None, "None"},
-                                         DataTypeCase{0x1E, DataType::None, "None"},
-                                         DataTypeCase{0x24, DataType::None, "None"},
-                                         DataTypeCase{0x2F, DataType::None, "None"},
-                                         DataTypeCase{0x32, DataType::None, "None"},
-                                         DataTypeCase{0x46, DataType::None, "None"},
-                                         DataTypeCase{0x56, DataType::None, "None"},
-                                         DataTypeCase{0x64, DataType::None, "None"},
-                                         DataTypeCase{0x72, DataType::None, "None"},
-                                         DataTypeCase{0x89, DataType::None, "None"},
-                                         DataTypeCase{0x96, DataType::None, "None"},
-                                         DataTypeCase{0xA3, DataType::None, "None"},
-                                         DataTypeCase{0xCF, DataType::None, "None"},
-                                         DataTypeCase{0xD7, DataType::None, "None"},
-                                         DataTypeCase{0xDC, DataType::None, "None"},
-                                         DataTypeCase{0xFF, DataType::None, "None"}));
+INSTANTIATE_TEST_SUITE_P(
+    OutsideTheCatalogue, DataTypeConversion,
+    testing::Values(
+        DataTypeCase{0x18, DataType::None, "None"}, DataTypeCase{0x1E, DataType::None, "None"},
+        DataTypeCase{0x24, DataType::None, "None"}, DataTypeCase{0x2F, DataType::None, "None"},
+        DataTypeCase{0x32, DataType::None, "None"}, DataTypeCase{0x46, DataType::None, "None"},
+        DataTypeCase{0x56, DataType::None, "None"}, DataTypeCase{0x64, DataType::None, "None"},
+        DataTypeCase{0x72, DataType::None, "None"}, DataTypeCase{0x89, DataType::None, "None"},
+        DataTypeCase{0x96, DataType::None, "None"}, DataTypeCase{0xA3, DataType::None, "None"},
+        DataTypeCase{0xCF, DataType::None, "None"}, DataTypeCase{0xD7, DataType::None, "None"},
+        DataTypeCase{0xDC, DataType::None, "None"}, DataTypeCase{0xFF, DataType::None, "None"}));
 
 // The catalogue is exactly the twelve runs of codes; every name is distinct.
 TEST(DataTypeCatalogue, SeventyEightCodesInTwelveRuns) {

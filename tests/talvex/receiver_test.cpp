@@ -22,8 +22,12 @@ Bytes join(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-Bytes head(const Bytes& bytes, std::size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
-Bytes tail(const Bytes& bytes, std::size_t from) { return Bytes(bytes.begin() + from, bytes.end()); }
+Bytes head(const Bytes& bytes, std::size_t count) {
+    return Bytes(bytes.begin(), bytes.begin() + count);
+}
+Bytes tail(const Bytes& bytes, std::size_t from) {
+    return Bytes(bytes.begin() + from, bytes.end());
+}
 
 struct Accepted {
     protocol::Header header;
@@ -32,8 +36,8 @@ struct Accepted {
 };
 
 void PrintTo(const Accepted& frame, std::ostream* out) {
-    *out << protocol::to_string(frame.header.data_type) << " length "
-         << int{frame.header.length} << " payload size " << frame.data.size();
+    *out << protocol::to_string(frame.header.data_type) << " length " << int{frame.header.length}
+         << " payload size " << frame.data.size();
 }
 
 // Bytes that arrive after the clock has moved on by `after_ms`.
@@ -92,52 +96,50 @@ const Accepted location_accepted = accepted(DataType::UpdateLocation, {0x0C, 0x0
 
 INSTANTIATE_TEST_SUITE_P(
     Framing, ReceiverStreams,
-    testing::Values(
-        StreamCase{"one frame", {{0, info_request}}, {request_accepted}},
-        StreamCase{"two frames in one chunk",
-                   {{0, join({info_request, location})}},
-                   {request_accepted, location_accepted}},
-        StreamCase{"empty payload, CRC right after the to byte",
-                   {{0, ping}},
-                   {accepted(DataType::Ping, {})}},
-        StreamCase{"start bytes inside the payload",
-                   {{0, frame(DataType::Update, {0x0A, 0x55, 0x0A})}},
-                   {accepted(DataType::Update, {0x0A, 0x55, 0x0A})}},
-        StreamCase{"longest payload",
-                   {{0, frame(DataType::Update, Bytes(255, 0x0A))}},
-                   {accepted(DataType::Update, Bytes(255, 0x0A))}},
-        StreamCase{"data type outside the catalogue arrives as None",
-                   {{0, frame(static_cast<DataType>(0x18), {0x01})}},
-                   {accepted(DataType::None, {0x01})}},
-        StreamCase{"one byte at a time",
-                   [] {
-                       std::vector<Chunk> chunks;
-                       for (std::uint8_t byte : location) chunks.push_back({1, {byte}});
-                       return chunks;
-                   }(),
-                   {location_accepted}}));
+    testing::Values(StreamCase{"one frame", {{0, info_request}}, {request_accepted}},
+                    StreamCase{"two frames in one chunk",
+                               {{0, join({info_request, location})}},
+                               {request_accepted, location_accepted}},
+                    StreamCase{"empty payload, CRC right after the to byte",
+                               {{0, ping}},
+                               {accepted(DataType::Ping, {})}},
+                    StreamCase{"start bytes inside the payload",
+                               {{0, frame(DataType::Update, {0x0A, 0x55, 0x0A})}},
+                               {accepted(DataType::Update, {0x0A, 0x55, 0x0A})}},
+                    StreamCase{"longest payload",
+                               {{0, frame(DataType::Update, Bytes(255, 0x0A))}},
+                               {accepted(DataType::Update, Bytes(255, 0x0A))}},
+                    StreamCase{"data type outside the catalogue arrives as None",
+                               {{0, frame(static_cast<DataType>(0x18), {0x01})}},
+                               {accepted(DataType::None, {0x01})}},
+                    StreamCase{"one byte at a time",
+                               [] {
+                                   std::vector<Chunk> chunks;
+                                   for (std::uint8_t byte : location) chunks.push_back({1, {byte}});
+                                   return chunks;
+                               }(),
+                               {location_accepted}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Resynchronisation, ReceiverStreams,
-    testing::Values(
-        StreamCase{"noise before a frame",
-                   {{0, join({{0x00, 0x55, 0xFF, 0x0A, 0x00}, info_request})}},
-                   {request_accepted}},
-        StreamCase{"0A 0A 55 loses the frame: the second 0A is consumed by the break",
-                   {{0, join({{0x0A}, info_request, location})}},
-                   {location_accepted}},
-        StreamCase{"from byte 0x11 drops the frame",
-                   {{0, join({with_byte(info_request, 4, 0x11), location})}},
-                   {location_accepted}},
-        StreamCase{"to byte 0x11 drops the frame",
-                   {{0, join({with_byte(info_request, 5, 0x11), location})}},
-                   {location_accepted}},
-        StreamCase{"wrong CRC drops the frame",
-                   {{0, join({with_byte(info_request, 8, 0x55), location})}},
-                   {location_accepted}},
-        StreamCase{"truncated frame breaks on the next start byte, losing both",
-                   {{0, join({head(location, 5), info_request, location})}},
-                   {location_accepted}}));
+    testing::Values(StreamCase{"noise before a frame",
+                               {{0, join({{0x00, 0x55, 0xFF, 0x0A, 0x00}, info_request})}},
+                               {request_accepted}},
+                    StreamCase{"0A 0A 55 loses the frame: the second 0A is consumed by the break",
+                               {{0, join({{0x0A}, info_request, location})}},
+                               {location_accepted}},
+                    StreamCase{"from byte 0x11 drops the frame",
+                               {{0, join({with_byte(info_request, 4, 0x11), location})}},
+                               {location_accepted}},
+                    StreamCase{"to byte 0x11 drops the frame",
+                               {{0, join({with_byte(info_request, 5, 0x11), location})}},
+                               {location_accepted}},
+                    StreamCase{"wrong CRC drops the frame",
+                               {{0, join({with_byte(info_request, 8, 0x55), location})}},
+                               {location_accepted}},
+                    StreamCase{"truncated frame breaks on the next start byte, losing both",
+                               {{0, join({head(location, 5), info_request, location})}},
+                               {location_accepted}}));
 
 INSTANTIATE_TEST_SUITE_P(
     TimeOut, ReceiverStreams,

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <optional>
 
 namespace talvex::system {
@@ -31,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModelCase{0x0009A006, ModelNumber::PavixTesterP6},
                     ModelCase{0x0003100B, std::nullopt},  // one past QuessaDroneP10
                     ModelCase{0x00073201, std::nullopt},  // one past LumvikBleClientP0
-                    ModelCase{0x00000005, std::nullopt},
-                    ModelCase{0x01041005, std::nullopt}));
+                    ModelCase{0x00000005, std::nullopt}, ModelCase{0x01041005, std::nullopt}));
 
 TEST(ModelNumber, NamesRoundTripForEveryModel) {
     int known = 0;
@@ -112,7 +110,8 @@ TEST(Version, PackedWordAndTextForms) {
     EXPECT_EQ(version.build, 1);
     EXPECT_EQ(version, Version{});
     EXPECT_EQ(Version::from_u32(0xFE03BEEF).to_u32(), 0xFE03BEEFu);
-    EXPECT_EQ(to_string(Version::from_u32(0x1503001C)), "Version { build: 28, minor: 3, major: 21 }");
+    EXPECT_EQ(to_string(Version::from_u32(0x1503001C)),
+              "Version { build: 28, minor: 3, major: 21 }");
     EXPECT_EQ(to_dotted_string(Version::from_u32(0x1503001C)), "21.3.28");
 }
 

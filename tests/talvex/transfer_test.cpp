@@ -48,21 +48,24 @@ TEST_P(TransferFrames, BuildsTheExactBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vectors, TransferFrames,
-    testing::Values(
-        FrameCase{"empty payload", DataType::Ping, DeviceType::Host, DeviceType::Drone, {},
-                  {0x0A, 0x55, 0x01, 0x00, 0x70, 0x10, 0xDC, 0x6C}},
-        FrameCase{"request for information",
-                  DataType::Request,
-                  DeviceType::Host,
-                  DeviceType::Drone,
-                  protocol::Request(DataType::Information).to_vec(),
-                  {0x0A, 0x55, 0x04, 0x01, 0x70, 0x10, 0x07, 0x2E, 0x54}},
-        FrameCase{"request for the update location",
-                  DataType::Request,
-                  DeviceType::Host,
-                  DeviceType::Drone,
-                  protocol::Request(DataType::UpdateLocation).to_vec(),
-                  {0x0A, 0x55, 0x04, 0x01, 0x70, 0x10, 0x09, 0xE0, 0xB5}}));
+    testing::Values(FrameCase{"empty payload",
+                              DataType::Ping,
+                              DeviceType::Host,
+                              DeviceType::Drone,
+                              {},
+                              {0x0A, 0x55, 0x01, 0x00, 0x70, 0x10, 0xDC, 0x6C}},
+                    FrameCase{"request for information",
+                              DataType::Request,
+                              DeviceType::Host,
+                              DeviceType::Drone,
+                              protocol::Request(DataType::Information).to_vec(),
+                              {0x0A, 0x55, 0x04, 0x01, 0x70, 0x10, 0x07, 0x2E, 0x54}},
+                    FrameCase{"request for the update location",
+                              DataType::Request,
+                              DeviceType::Host,
+                              DeviceType::Drone,
+                              protocol::Request(DataType::UpdateLocation).to_vec(),
+                              {0x0A, 0x55, 0x04, 0x01, 0x70, 0x10, 0x09, 0xE0, 0xB5}}));
 
 TEST(Transfer, StartBytesInThePayloadAreCopiedUnescaped) {
     const Bytes payload = {0x0A, 0x55, 0x0A};

@@ -8,8 +8,8 @@ namespace talvex::protocol {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using system::ModeUpdate;
 using system::ModelNumber;
+using system::ModeUpdate;
 
 const Bytes information_bytes = {0x01, 0x05, 0x10, 0x04, 0x00, 0x01, 0x00,
                                  0x01, 0x15, 0xE5, 0x07, 0x01, 0x01};
@@ -42,14 +42,15 @@ TEST_P(InformationParsing, MapsModeAndModelAndKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vectors, InformationParsing,
-    testing::Values(
-        InformationCase{"as sent", information_bytes, ModeUpdate::Ready, ModelNumber::VelkarDroneP5},
-        InformationCase{"unknown model", with_bytes(information_bytes, 1, {0x0B, 0x10, 0x03, 0x00}),
-                        ModeUpdate::Ready, ModelNumber::None},
-        InformationCase{"unknown mode", with_bytes(information_bytes, 0, {0x09}), ModeUpdate::None,
-                        ModelNumber::VelkarDroneP5},
-        InformationCase{"last mode", with_bytes(information_bytes, 0, {0x08}),
-                        ModeUpdate::EndOfType, ModelNumber::VelkarDroneP5}));
+    testing::Values(InformationCase{"as sent", information_bytes, ModeUpdate::Ready,
+                                    ModelNumber::VelkarDroneP5},
+                    InformationCase{"unknown model",
+                                    with_bytes(information_bytes, 1, {0x0B, 0x10, 0x03, 0x00}),
+                                    ModeUpdate::Ready, ModelNumber::None},
+                    InformationCase{"unknown mode", with_bytes(information_bytes, 0, {0x09}),
+                                    ModeUpdate::None, ModelNumber::VelkarDroneP5},
+                    InformationCase{"last mode", with_bytes(information_bytes, 0, {0x08}),
+                                    ModeUpdate::EndOfType, ModelNumber::VelkarDroneP5}));
 
 TEST(Information, DatesAreStoredUnchecked) {
     const Information information =

@@ -24,7 +24,8 @@ std::string hex32(std::uint32_t value) {
 std::string model_line(const EncryptedBinary& image) {
     const auto stored = talvex::communication::detail::read_le<std::uint32_t>(image.data, 0);
     if (!talvex::system::model_number_from_u32(stored) || stored == 0) {
-        return "  for: no known model (" + hex32(stored) + "); the updater matches it to no device\n";
+        return "  for: no known model (" + hex32(stored) +
+               "); the updater matches it to no device\n";
     }
     return "  for: " + talvex::system::to_string(image.header.model_number) + " (" + hex32(stored) +
            ")\n";

@@ -11,7 +11,8 @@ constexpr std::string_view help_text =
     "Usage: velkar_fwinfo FILE...\n"
     "\n"
     "For each firmware image file prints its header, its size and block count, and the model it\n"
-    "is for. A file that the updater cannot use gets a one-line reason; the exit status is then 1.\n";
+    "is for. A file that the updater cannot use gets a one-line reason; the exit status is then "
+    "1.\n";
 
 }  // namespace
 

@@ -10,7 +10,8 @@ namespace {
 int write_image(const mkimage::Options& options) {
     const auto bytes = mkimage::sample_image(options);
     std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
         std::cerr << "velkar_mkimage: cannot write " << options.output << "\n";

@@ -1,7 +1,7 @@
 #include "options.hpp"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -24,7 +24,8 @@ const char* const help_text =
     "  --seed N           seed of the filler bytes (default: 1); same seed, same file\n"
     "  --help             show this text\n"
     "\n"
-    "Example: velkar_mkimage --model VelkarDroneP5 --version 21.3.28 --size 40960 firmware/p5.bin\n";
+    "Example: velkar_mkimage --model VelkarDroneP5 --version 21.3.28 --size 40960 "
+    "firmware/p5.bin\n";
 
 namespace {
 
@@ -37,7 +38,8 @@ std::optional<T> parse_number(std::string_view text) {
     }
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
@@ -81,7 +83,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         }
         if (i + 1 >= args.size()) return UsageError{std::string(arg) + " needs a value"};
         const std::string_view value = args[++i];
-        const auto bad = [&] { return UsageError{"bad value for " + std::string(arg) + ": " + std::string(value)}; };
+        const auto bad = [&] {
+            return UsageError{"bad value for " + std::string(arg) + ": " + std::string(value)};
+        };
 
         if (arg == "--model") {
             const auto model = parse_model(value);
@@ -120,8 +124,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     if (!has_model || !has_version || !has_size || options.output.empty()) {
         return UsageError{"--model, --version, --size and an output file are required"};
     }
-    options.header.length = length.value_or(
-        static_cast<std::uint32_t>(std::min<std::size_t>(options.size, std::numeric_limits<std::uint32_t>::max())));
+    options.header.length = length.value_or(static_cast<std::uint32_t>(
+        std::min<std::size_t>(options.size, std::numeric_limits<std::uint32_t>::max())));
     return options;
 }
 

@@ -17,9 +17,9 @@ std::uint64_t next_random(std::uint64_t& state) {
 
 std::vector<std::uint8_t> sample_image(const Options& options) {
     const auto header = options.header.encode();
-    std::vector<std::uint8_t> bytes(header.begin(),
-                                    header.begin() + static_cast<std::ptrdiff_t>(
-                                                         std::min(options.size, header.size())));
+    std::vector<std::uint8_t> bytes(
+        header.begin(),
+        header.begin() + static_cast<std::ptrdiff_t>(std::min(options.size, header.size())));
     std::uint64_t state = options.seed;
     while (bytes.size() < options.size) {
         const std::uint64_t word = next_random(state);

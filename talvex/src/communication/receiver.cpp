@@ -149,8 +149,8 @@ void Receiver::take_header_byte(std::uint8_t byte) {
             } else {
                 header_.to = static_cast<system::DeviceType>(byte);
                 data_.clear();
-                section_ = header_.length != 0 ? ReceiverSection::PayloadBytes
-                                               : ReceiverSection::CrcBytes;
+                section_ =
+                    header_.length != 0 ? ReceiverSection::PayloadBytes : ReceiverSection::CrcBytes;
             }
             break;
         default:

@@ -19,7 +19,9 @@ struct Request final : Serializable {
     Request() = default;
     explicit Request(DataType type) : data_type(type) {}
     std::vector<std::uint8_t> to_vec() const override;  // one byte: the data type code
-    friend bool operator==(const Request& a, const Request& b) { return a.data_type == b.data_type; }
+    friend bool operator==(const Request& a, const Request& b) {
+        return a.data_type == b.data_type;
+    }
 };
 
 // The received five-byte form of a request; never sent by the updater.
