@@ -156,6 +156,9 @@ TEST(Drone, TimeSinceLastTransferCountsFromCreationWhenNothingWasSent) {
     EXPECT_FALSE(drone.request(DeviceType::Drone, DataType::Information));
     clock.advance(2s);
     EXPECT_EQ(drone.get_time_passed_from_last_transfer(), 3500u);
+    // An injected clock that steps back must not wrap to an enormous unsigned value.
+    clock.advance(-10s);
+    EXPECT_EQ(drone.get_time_passed_from_last_transfer(), 0u);
 }
 
 TEST(Drone, TimeSinceLastTransferRestartsOnlyOnASuccessfulWrite) {
