@@ -31,17 +31,17 @@ class Sender {
 public:
     explicit Sender(std::shared_ptr<detail::State<T>> state) : state_(std::move(state)) {}
     Sender(Sender&&) noexcept = default;
-    Sender& operator=(Sender&&) noexcept = default;
+    // The end given up by the assignment counts as gone, as if it had been destroyed.
+    Sender& operator=(Sender&& other) noexcept {
+        if (this != &other) {
+            release();
+            state_ = std::move(other.state_);
+        }
+        return *this;
+    }
     Sender(const Sender&) = delete;
     Sender& operator=(const Sender&) = delete;
-    ~Sender() {
-        if (!state_) return;
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->sender_alive = false;
-        }
-        if (state_->wakeup) state_->wakeup->notify();
-    }
+    ~Sender() { release(); }
 
     // False when the receiving end is gone; the value is then dropped.
     bool send(T value) {
@@ -55,6 +55,16 @@ public:
     }
 
 private:
+    void release() {
+        if (!state_) return;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->sender_alive = false;
+        }
+        if (state_->wakeup) state_->wakeup->notify();
+        state_.reset();
+    }
+
     std::shared_ptr<detail::State<T>> state_;
 };
 
@@ -63,15 +73,17 @@ class Receiver {
 public:
     explicit Receiver(std::shared_ptr<detail::State<T>> state) : state_(std::move(state)) {}
     Receiver(Receiver&&) noexcept = default;
-    Receiver& operator=(Receiver&&) noexcept = default;
+    // The end given up by the assignment counts as gone, as if it had been destroyed.
+    Receiver& operator=(Receiver&& other) noexcept {
+        if (this != &other) {
+            release();
+            state_ = std::move(other.state_);
+        }
+        return *this;
+    }
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
-    ~Receiver() {
-        if (!state_) return;
-        std::lock_guard lock(state_->mutex);
-        state_->receiver_alive = false;
-        state_->queue.clear();
-    }
+    ~Receiver() { release(); }
 
     // Takes the oldest value without waiting. Values sent before the sender went away are still
     // delivered; Disconnected comes only once the queue is empty.
@@ -92,6 +104,16 @@ public:
     }
 
 private:
+    void release() {
+        if (!state_) return;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->receiver_alive = false;
+            state_->queue.clear();
+        }
+        state_.reset();
+    }
+
     std::shared_ptr<detail::State<T>> state_;
 };
 

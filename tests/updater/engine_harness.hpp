@@ -1,0 +1,98 @@
+#pragma once
+// Runs one engine, terminal or window face, on its own thread the way its program does, with a
+// clock the test can move forward, a port list the test sets, a firmware folder of its own, and a
+// record of every value on every output and on the console trace.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "talvex/system.hpp"
+#include "updater/environment.hpp"
+#include "updater/updater.hpp"
+
+namespace updater_test {
+
+enum class FaceKind { Terminal, Window };
+
+// Real monotonic time plus an offset the test adds to, so long limits pass at once.
+class FakeClock {
+public:
+    talvex::clock::Source source() const;
+    void advance(std::chrono::milliseconds by) { offset_->fetch_add(by.count() * 1'000'000); }
+
+private:
+    std::shared_ptr<std::atomic<std::int64_t>> offset_ = std::make_shared<std::atomic<std::int64_t>>(0);
+};
+
+struct Record {
+    std::vector<std::string> model, version, progress, status, trace;
+    std::vector<bool> run_results;  // terminal face: what each run returned
+};
+
+// A scratch folder holding the program path and its firmware folder.
+class Install {
+public:
+    Install();
+    ~Install();
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path executable() const { return root_ / "velkar_updater"; }
+    std::filesystem::path firmware() const { return root_ / "firmware"; }
+    // Writes an image: its header, then filler bytes; gives the whole file.
+    std::vector<std::uint8_t> add_image(const std::string& name, talvex::system::ModelNumber model,
+                                        talvex::system::Version version, std::size_t size) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+class EngineHarness {
+public:
+    explicit EngineHarness(FaceKind face);
+    ~EngineHarness();
+
+    FakeClock clock;
+    Install install;
+
+    void set_ports(std::vector<std::string> ports);
+    void fail_listing(bool fail);
+    void start();
+    // Waits (bounded) until the record satisfies `done`; false when the time ran out.
+    bool wait_for(const std::function<bool(const Record&)>& done,
+                  std::chrono::seconds limit = std::chrono::seconds(20));
+    bool wait_for_status(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
+    Record record();
+    // How often the engine has listed the ports (its snapshot included).
+    std::size_t listings();
+    // Waits (bounded) until the engine has listed the ports `more` times from now.
+    bool wait_for_listings(std::size_t more, std::chrono::seconds limit = std::chrono::seconds(20));
+    // Ends the engine the way its program's end would: its reports are refused from now on.
+    void stop();
+
+private:
+    updater::Environment environment();
+    void drain();
+    std::optional<std::vector<std::string>> list();
+
+    FaceKind face_;
+    std::mutex mutex_;
+    std::vector<std::string> ports_;
+    bool listing_fails_ = false;
+    std::size_t listings_ = 0;
+    Record record_;
+    std::atomic<bool> refusing_{false};
+    std::atomic<bool> finished_{false};
+    struct Channels;
+    std::unique_ptr<Channels> channels_;
+    std::thread engine_;
+};
+
+}  // namespace updater_test
