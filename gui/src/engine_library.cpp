@@ -34,7 +34,8 @@ std::variant<EngineLibrary, std::string> EngineLibrary::load() {
     std::unique_ptr<void, Unloader> handle;
     for (const std::string& candidate :
          engine_library_candidates(executable_folder(), path_variable ? path_variable : "")) {
-        handle.reset(dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL));
+        // Its GTK and WebKit threads outlive main, so it must stay mapped even once closed.
+        handle.reset(dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
         if (handle) break;
     }
     if (!handle) return not_found_message();

@@ -1,0 +1,196 @@
+// velkar_updater on an X server: its window, its page and how it ends. Runs under xvfb-run.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "updater_run.hpp"
+#include "x_window.hpp"
+
+namespace {
+
+using namespace gui_test;
+using Stream = ChildProcess::Stream;
+
+constexpr auto kStartLimit = 60s;
+
+// A program waiting for a device, shared by the page tests: starting WebKit is the slow part.
+class WaitingProgram : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        installation_ = std::make_unique<Installation>();
+        installation_->add_firmware("a.bin", std::string(40, 'x'));
+        program_ = std::make_unique<RunningUpdater>(*installation_);
+        x_ = std::make_unique<XSession>();
+        window_ = x_->find_window(program_->process().pid(), kStartLimit);
+        if (window_) x_->wait_for_title(*window_, "VELKAR UPDATER", kStartLimit);
+    }
+    static void TearDownTestSuite() {
+        program_.reset();
+        x_.reset();
+        installation_.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(window_.has_value()) << "no window appeared"; }
+
+    static std::unique_ptr<Installation> installation_;
+    static std::unique_ptr<RunningUpdater> program_;
+    static std::unique_ptr<XSession> x_;
+    static std::optional<Window> window_;
+};
+
+std::unique_ptr<Installation> WaitingProgram::installation_;
+std::unique_ptr<RunningUpdater> WaitingProgram::program_;
+std::unique_ptr<XSession> WaitingProgram::x_;
+std::optional<Window> WaitingProgram::window_;
+
+TEST_F(WaitingProgram, OpensItsCaptionedWindow600By320) {
+    EXPECT_EQ(x_->title(*window_), "VELKAR UPDATER");
+    EXPECT_EQ(x_->size(*window_), (std::pair{600, 320}));
+}
+
+TEST_F(WaitingProgram, PageStartsWithEmptyLinesAnEmptyBarAndTheEngineVersion) {
+    auto page = program_->dump();
+    for (const char* id : {"model_number", "firmware_version", "time_remain", "status",
+                           "progress_update_value"}) {
+        EXPECT_EQ(page[id].text, "") << id;
+    }
+    EXPECT_EQ(page["progress_update"].width, "0%");
+    EXPECT_EQ(page["version"].text, "1.0.0.1");
+    EXPECT_EQ(page["revision"].text, "1");
+}
+
+TEST_F(WaitingProgram, ProgressSetsBarWidthAndTwoDecimalLabel) {
+    struct Row {
+        const char* value;
+        const char* width;
+        const char* label;
+    };
+    for (const Row& row : {Row{"50000", "50%", "50.00"}, Row{"100000", "100%", "100.00"},
+                           Row{"2500", "2.5%", "2.50"}, Row{"0", "0%", "0.00"}}) {
+        EXPECT_EQ(program_->probe(std::string("call onProgress ") + row.value),
+                  std::vector<std::string>{"called 0"});
+        auto page = program_->dump();
+        EXPECT_EQ(page["progress_update"].width, row.width) << row.value;
+        EXPECT_EQ(page["progress_update_value"].text, row.label) << row.value;
+        EXPECT_EQ(page["time_remain"].text, "");
+    }
+}
+
+TEST_F(WaitingProgram, HostileTextsShowLiterallyAndRunNothing) {
+    struct Row {
+        const char* function;
+        const char* element;
+        const char* text;
+    };
+    for (const Row& row : {
+             Row{"onStatus", "status", "say \"hi\" and 'bye'"},
+             Row{"onStatus", "status", "back\\slash \\\" \\n"},
+             Row{"onModelNumber", "model_number",
+                 "</script><script>document.title='owned'</script>"},
+             Row{"onFirmawareVersion", "firmware_version",
+                 "<img src=x onerror=\"document.title='owned'\"><b>bold</b>"},
+             Row{"onStatus", "status", "${document.title='owned'}`);document.title='owned';("},
+         }) {
+        EXPECT_EQ(program_->probe(std::string("call-text ") + row.function + " " + row.text),
+                  std::vector<std::string>{"called 0"});
+        EXPECT_EQ(program_->dump()[row.element].text, row.text);
+    }
+    EXPECT_EQ(program_->probe("eval document.querySelectorAll('b, img, script').length"),
+              std::vector<std::string>{"value 1"});  // the page's own script only
+    EXPECT_EQ(x_->title(*window_), "VELKAR UPDATER");
+}
+
+TEST_F(WaitingProgram, ExecTaskWithThreeArgumentsGivesTheErrorAndStartsNoWorker) {
+    program_->process().drain(Stream::Out, 0ms);
+    EXPECT_EQ(program_->probe("eval view.exec_task(1, 2, 3)"),
+              std::vector<std::string>{"error Error: exec_task error: 3 of 4 arguments provided."});
+    // A worker would have loaded the catalogue first, on the UI thread, before the answer.
+    EXPECT_EQ(program_->process().drain(Stream::Out, 0ms).find("firmware"), std::string::npos);
+}
+
+TEST_F(WaitingProgram, OtherMethodsAreDeclined) {
+    EXPECT_EQ(program_->probe("eval view.exec_other(1, 2, 3, 4)"),
+              std::vector<std::string>{"error Error: view.exec_other is not a method of this window"});
+}
+
+// An empty or missing firmware folder.
+class NoFirmware : public testing::TestWithParam<bool> {};
+
+TEST_P(NoFirmware, ShowsNoFirmwareFilesAndExecTaskGivesFalse) {
+    Installation installation;
+    if (GetParam()) std::filesystem::create_directories(installation.firmware());
+    RunningUpdater program(installation);
+    XSession x;
+    ASSERT_TRUE(x.find_window(program.process().pid(), kStartLimit));
+    EXPECT_EQ(program.wait_for_text("status", "No firmware files", 20s), "No firmware files");
+    const auto nothing = "() => 0";
+    EXPECT_EQ(program.probe(std::string("eval view.exec_task(") + nothing + "," + nothing + "," +
+                            nothing + "," + nothing + ")"),
+              std::vector<std::string>{"value false"});
+    auto page = program.dump();
+    EXPECT_EQ(page["progress_update"].width, "0%");
+    EXPECT_EQ(page["model_number"].text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingOrEmpty, NoFirmware, testing::Values(false, true));
+
+TEST(ClosingTheWindow, EndsTheProgramWithStatusZero) {
+    Installation installation;
+    installation.add_firmware("a.bin", std::string(40, 'x'));
+    RunningUpdater program(installation);
+    XSession x;
+    const auto window = x.find_window(program.process().pid(), kStartLimit);
+    ASSERT_TRUE(window);
+    x.request_close(*window);
+    EXPECT_EQ(program.process().wait_exit(20s), 0);
+}
+
+// Where the engine library is, and what it is.
+struct LibraryCase {
+    const char* name;
+    const char* path_folder;  // "" for a PATH without the library
+    bool starts;
+    const char* message;
+};
+
+class EngineLibraryPlace : public testing::TestWithParam<LibraryCase> {};
+
+TEST_P(EngineLibraryPlace, StartsOrEndsWithItsMessage) {
+    const LibraryCase& c = GetParam();
+    Installation installation(false);
+    installation.add_firmware("a.bin", std::string(40, 'x'));
+    std::string path = "/usr/local/bin:/usr/bin:/bin";
+    if (*c.path_folder != '\0') path = std::string(c.path_folder) + ":" + path;
+    RunningUpdater program(installation, {"PATH=" + path}, {"LD_LIBRARY_PATH"});
+    if (c.starts) {
+        XSession x;
+        const auto window = x.find_window(program.process().pid(), kStartLimit);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(x.wait_for_title(*window, "VELKAR UPDATER", 20s), "VELKAR UPDATER");
+        x.request_close(*window);
+        EXPECT_EQ(program.process().wait_exit(20s), 0);
+        return;
+    }
+    const auto status = program.process().wait_exit(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(*status, 0);
+    EXPECT_EQ(program.process().drain(Stream::Err, 5s), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineLibraryPlace,
+    testing::Values(
+        LibraryCase{"OnlyInPath", ENGINE_FOLDER, true, ""},
+        LibraryCase{"Nowhere", "", false,
+                    "error: 'libsciter-gtk.so' was not found neither in PATH nor near the current "
+                    "executable.\n  Please verify that Sciter SDK is installed and its binaries "
+                    "(from bin.lnx) are available in PATH.\n"},
+        LibraryCase{"WithoutEntry", NO_ENTRY_FOLDER, false,
+                    "\"SciterAPI\" function was expected in the loaded library.\n"},
+        LibraryCase{"Windowless", WINDOWLESS_FOLDER, false,
+                    "Incompatible Sciter build and \"windowless\" feature\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
