@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     file::EncryptedBinary image;
     image.data = input.ConsumeRemainingBytes<std::uint8_t>();
     if (image.data.size() >= file::header_size) {
-        image.header = file::EncryptedBinaryHeader::decode(
-            std::span(image.data).first<file::header_size>());
+        image.header =
+            file::EncryptedBinaryHeader::decode(std::span(image.data).first<file::header_size>());
         require(!file::to_string(image.header).empty());
     }
 

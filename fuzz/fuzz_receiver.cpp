@@ -26,7 +26,8 @@ Bytes framed_stream(FuzzedDataProvider& input) {
     Bytes stream;
     while (input.remaining_bytes() > 0) {
         const auto type = protocol::data_type_from_u8(input.ConsumeIntegral<std::uint8_t>());
-        const Bytes payload = input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegral<std::uint8_t>());
+        const Bytes payload =
+            input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegral<std::uint8_t>());
         const Bytes frame = communication::transfer::transfer(type, system::DeviceType::Host,
                                                               system::DeviceType::Drone, payload);
         stream.insert(stream.end(), frame.begin(), frame.end());
@@ -41,7 +42,8 @@ void dispatch(const protocol::Header& header, const Bytes& payload) {
     // A header that disagrees with its payload must come back as an error text.
     protocol::Header wrong = header;
     wrong.length = static_cast<std::uint8_t>(header.length + 1);
-    require(std::holds_alternative<protocol::ErrorMessage>(communication::handler::check(wrong, payload)));
+    require(std::holds_alternative<protocol::ErrorMessage>(
+        communication::handler::check(wrong, payload)));
 }
 
 }  // namespace
@@ -51,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const bool framed = input.ConsumeBool();
     const auto chunk_limit = input.ConsumeIntegralInRange<std::size_t>(1, 300);
     const auto ms_per_chunk = input.ConsumeIntegralInRange<std::int64_t>(0, 40);
-    const Bytes stream = framed ? framed_stream(input) : input.ConsumeRemainingBytes<std::uint8_t>();
+    const Bytes stream =
+        framed ? framed_stream(input) : input.ConsumeRemainingBytes<std::uint8_t>();
 
     clock::Nanos now{0};
     communication::receiver::Receiver receiver([&now] { return now; });

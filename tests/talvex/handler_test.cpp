@@ -54,25 +54,53 @@ const std::string length_error = "Handler / Data Length Error / DataType: ";
 INSTANTIATE_TEST_SUITE_P(
     Cases, DispatcherText,
     testing::Values(
-        TextCase{"unparsed type", DataType::Message, 2, {1, 2},
+        TextCase{"unparsed type",
+                 DataType::Message,
+                 2,
+                 {1, 2},
                  parsing + "Message, Length: 2, Data: [1, 2]"},
-        TextCase{"header longer than payload", DataType::UpdateLocation, 3, {12, 0},
+        TextCase{"header longer than payload",
+                 DataType::UpdateLocation,
+                 3,
+                 {12, 0},
                  length_error + "UpdateLocation, Length: 3, Data: [12, 0]"},
-        TextCase{"header shorter than payload", DataType::Ping, 0, {255},
+        TextCase{"header shorter than payload",
+                 DataType::Ping,
+                 0,
+                 {255},
                  length_error + "Ping, Length: 0, Data: [255]"},
         TextCase{"type None", DataType::None, 1, {7}, parsing + "None, Length: 1, Data: [7]"},
-        TextCase{"location of three bytes", DataType::UpdateLocation, 3, {1, 2, 3},
+        TextCase{"location of three bytes",
+                 DataType::UpdateLocation,
+                 3,
+                 {1, 2, 3},
                  parsing + "UpdateLocation, Length: 3, Data: [1, 2, 3]"},
-        TextCase{"update without data", DataType::Update, 2, {0, 0},
+        TextCase{"update without data",
+                 DataType::Update,
+                 2,
+                 {0, 0},
                  parsing + "Update, Length: 2, Data: [0, 0]"},
-        TextCase{"empty monitor", DataType::Monitor, 0, {}, parsing + "Monitor, Length: 0, Data: []"},
-        TextCase{"monitor4 too short", DataType::Monitor, 3, {1, 5, 6},
+        TextCase{
+            "empty monitor", DataType::Monitor, 0, {}, parsing + "Monitor, Length: 0, Data: []"},
+        TextCase{"monitor4 too short",
+                 DataType::Monitor,
+                 3,
+                 {1, 5, 6},
                  parsing + "Monitor, Length: 3, Data: [1, 5, 6]"},
-        TextCase{"monitor8 of monitor4 size", DataType::Monitor, 7, {2, 0, 0, 0, 0, 1, 1},
+        TextCase{"monitor8 of monitor4 size",
+                 DataType::Monitor,
+                 7,
+                 {2, 0, 0, 0, 0, 1, 1},
                  parsing + "Monitor, Length: 7, Data: [2, 0, 0, 0, 0, 1, 1]"},
-        TextCase{"request of two bytes", DataType::Request, 2, {7, 0},
+        TextCase{"request of two bytes",
+                 DataType::Request,
+                 2,
+                 {7, 0},
                  parsing + "Request, Length: 2, Data: [7, 0]"},
-        TextCase{"string of six bytes", DataType::DisplayDrawString, 6, {10, 0, 20, 0, 1, 2},
+        TextCase{"string of six bytes",
+                 DataType::DisplayDrawString,
+                 6,
+                 {10, 0, 20, 0, 1, 2},
                  parsing + "DisplayDrawString, Length: 6, Data: [10, 0, 20, 0, 1, 2]"},
         TextCase{"image of eight bytes", DataType::DisplayDrawImage, 8, Bytes(8, 0),
                  parsing + "DisplayDrawImage, Length: 8, Data: [0, 0, 0, 0, 0, 0, 0, 0]"}));
@@ -244,7 +272,8 @@ TEST(Dispatcher, RefusesTypesItDoesNotInterpretAtAnyLength) {
 TEST(Dispatcher, TablesCoverTheWholeCatalogue) {
     for (int byte = 0; byte <= 255; ++byte) {
         const DataType type = p::data_type_from_u8(static_cast<std::uint8_t>(byte));
-        const bool has_form = std::ranges::any_of(forms, [&](const Form& f) { return f.type == type; });
+        const bool has_form =
+            std::ranges::any_of(forms, [&](const Form& f) { return f.type == type; });
         EXPECT_NE(has_form, std::ranges::find(unparsed, type) != unparsed.end()) << byte;
     }
 }

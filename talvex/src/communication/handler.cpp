@@ -46,15 +46,15 @@ std::optional<Data> request(Payload payload) {
 std::optional<Data> monitor(Payload payload) {
     if (payload.empty()) return std::nullopt;
     const Payload rest = payload.subspan(1);
-    switch (payload[0]) {
-        case 1: return parsed_form(p::Monitor4::parse(rest));
-        case 2: return parsed_form(p::Monitor8::parse(rest));
-        default: return parsed_form(p::Monitor0::parse(rest));
-    }
+    if (payload[0] == 1) return parsed_form(p::Monitor4::parse(rest));
+    if (payload[0] == 2) return parsed_form(p::Monitor8::parse(rest));
+    return parsed_form(p::Monitor0::parse(rest));
 }
 
 // The message for the payload, or nothing when its type or length is not one we accept.
 std::optional<Data> parse(DataType type, Payload payload) {
+    // One line per type keeps the table of accepted forms readable at a glance.
+    // clang-format off
     switch (type) {
         case DataType::Ping: return fixed_form<p::Ping>(payload);
         case DataType::Ack: return fixed_form<p::Ack>(payload);
@@ -120,12 +120,13 @@ std::optional<Data> parse(DataType type, Payload payload) {
             return fixed_form<p::NavigationLocationAdjust>(payload);
         default: return std::nullopt;  // types this side never interprets
     }
+    // clang-format on
 }
 
 // "<type>, Length: <n>, Data: [b0, b1, ...]" with the bytes in decimal.
 std::string describe(const p::Header& header, Payload payload) {
-    std::string text = p::to_string(header.data_type) +
-                       ", Length: " + std::to_string(header.length) + ", Data: [";
+    std::string text =
+        p::to_string(header.data_type) + ", Length: " + std::to_string(header.length) + ", Data: [";
     for (std::size_t i = 0; i < payload.size(); ++i) {
         if (i > 0) text += ", ";
         text += std::to_string(payload[i]);

@@ -16,8 +16,8 @@ constexpr bool within(unsigned value, unsigned first, unsigned last) {
 }  // namespace
 
 command::CommandType command::command_type_from_u8(std::uint8_t byte) {
-    const bool listed = within(byte, 1, 12) || within(byte, 160, 162) ||
-                        within(byte, 224, 230) || byte == 234 || byte == 235 || byte == 240;
+    const bool listed = within(byte, 1, 12) || within(byte, 160, 162) || within(byte, 224, 230) ||
+                        byte == 234 || byte == 235 || byte == 240;
     return listed ? static_cast<CommandType>(byte) : CommandType::None;
 }
 

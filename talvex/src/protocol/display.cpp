@@ -16,45 +16,57 @@ Code<Last> next_code(Extractor& fields) {
     return Code<Last>::from_u8(fields.get_u8());
 }
 
+void take_rest(std::span<const std::uint8_t> rest, std::string& text) {
+    text = detail::utf8_text(rest);
+}
+
+void take_rest(std::span<const std::uint8_t> rest, std::vector<std::uint8_t>& image) {
+    image.assign(rest.begin(), rest.end());
+}
+
+// Shared by the records whose fixed fields are followed by a text or an image of any length:
+// `read_fixed` reads the fields, and the bytes after them go to the member `rest`.
+template <typename Record, typename Rest, typename ReadFixed>
+Parsed<Record> parse_at_least(std::span<const std::uint8_t> bytes, Rest Record::*rest,
+                              ReadFixed read_fixed) {
+    if (bytes.size() < Record::min_size) return ParseError{wrong_length};
+    Extractor fields(bytes);
+    Record record;
+    read_fixed(fields, record);
+    take_rest(bytes.subspan(fields.position()), record.*rest);
+    return record;
+}
+
 }  // namespace
 
 Parsed<DrawString> DrawString::parse(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < min_size) return ParseError{wrong_length};
-    Extractor fields(bytes);
-    DrawString record;
-    record.x = next_i16(fields);
-    record.y = next_i16(fields);
-    record.font = next_code<1>(fields);
-    record.pixel = next_code<3>(fields);
-    record.text = detail::utf8_text(bytes.subspan(fields.position()));
-    return record;
+    return parse_at_least(bytes, &DrawString::text, [](Extractor& fields, DrawString& record) {
+        record.x = next_i16(fields);
+        record.y = next_i16(fields);
+        record.font = next_code<1>(fields);
+        record.pixel = next_code<3>(fields);
+    });
 }
 
 Parsed<DrawStringAlign> DrawStringAlign::parse(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < min_size) return ParseError{wrong_length};
-    Extractor fields(bytes);
-    DrawStringAlign record;
-    record.x_start = next_i16(fields);
-    record.x_end = next_i16(fields);
-    record.y = next_i16(fields);
-    record.align = next_code<2>(fields);
-    record.font = next_code<1>(fields);
-    record.pixel = next_code<3>(fields);
-    record.text = detail::utf8_text(bytes.subspan(fields.position()));
-    return record;
+    return parse_at_least(bytes, &DrawStringAlign::text,
+                          [](Extractor& fields, DrawStringAlign& record) {
+                              record.x_start = next_i16(fields);
+                              record.x_end = next_i16(fields);
+                              record.y = next_i16(fields);
+                              record.align = next_code<2>(fields);
+                              record.font = next_code<1>(fields);
+                              record.pixel = next_code<3>(fields);
+                          });
 }
 
 Parsed<DrawImage> DrawImage::parse(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < min_size) return ParseError{wrong_length};
-    Extractor fields(bytes);
-    DrawImage record;
-    record.x = next_i16(fields);
-    record.y = next_i16(fields);
-    record.width = next_i16(fields);
-    record.height = next_i16(fields);
-    const auto image = bytes.subspan(fields.position());
-    record.image.assign(image.begin(), image.end());
-    return record;
+    return parse_at_least(bytes, &DrawImage::image, [](Extractor& fields, DrawImage& record) {
+        record.x = next_i16(fields);
+        record.y = next_i16(fields);
+        record.width = next_i16(fields);
+        record.height = next_i16(fields);
+    });
 }
 
 }  // namespace talvex::protocol::display

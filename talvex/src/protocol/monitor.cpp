@@ -8,12 +8,12 @@ Parsed<Monitor0> Monitor0::parse(std::span<const std::uint8_t> bytes) {
     return detail::parse_exact<Monitor0>(bytes);
 }
 
-Parsed<Monitor4> Monitor4::parse(std::span<const std::uint8_t> bytes) {
-    return detail::parse_exact<Monitor4>(bytes);
+template <typename Time>
+Parsed<TimedMonitor<Time>> TimedMonitor<Time>::parse(std::span<const std::uint8_t> bytes) {
+    return detail::parse_exact<TimedMonitor>(bytes);
 }
 
-Parsed<Monitor8> Monitor8::parse(std::span<const std::uint8_t> bytes) {
-    return detail::parse_exact<Monitor8>(bytes);
-}
+template struct TimedMonitor<std::uint32_t>;
+template struct TimedMonitor<std::uint64_t>;
 
 }  // namespace talvex::protocol::monitor

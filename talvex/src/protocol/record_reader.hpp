@@ -22,7 +22,9 @@
 namespace talvex::protocol::detail {
 
 template <typename T>
-concept Record = requires(T& record) { record.fields(); };
+concept Record = requires(T& record) {
+    record.fields();
+};
 
 // Bytes a field takes on the wire.
 template <typename T>
@@ -43,8 +45,7 @@ public:
     explicit FieldReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    void read(T& value) {
+    requires(!std::same_as<T, bool>) void read(T& value) {
         using Word = std::make_unsigned_t<T>;
         value = static_cast<T>(communication::detail::read_le<Word>(bytes_, position_));
         position_ += sizeof(Word);

@@ -38,8 +38,7 @@ struct Battle10 {
     std::uint16_t buzzer_time = 0;
 
     auto fields() {
-        return std::tie(ir_data, light_target, light_event, light_repeat, buzzer_mode,
-                        buzzer_time);
+        return std::tie(ir_data, light_target, light_event, light_repeat, buzzer_mode, buzzer_time);
     }
     friend bool operator==(const Battle10&, const Battle10&) = default;
 };

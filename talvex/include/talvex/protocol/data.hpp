@@ -103,9 +103,9 @@ using Data = std::variant<
     UpdateLocation, SystemInformation, Administrator, Monitor0, Monitor4, Monitor8, Control4,
     Control5, Control12, Control20, Command2, Command5, Command7, Pairing, Rssi, Battle1, Battle9,
     Battle10, LightManual, LightMode, LightEvent, RawMotion, RawFlow, Attitude, Position12,
-    Position24, Motion, Range, Count, Bias, Trim, LostConnection, MagnetometerOffset, Motor2, Motor3,
-    Motor4, Motor5, MotorSingle3, MotorSingle4, Buzzer2, Buzzer5, Button, Joystick, DisplayClear1,
-    DisplayClear9, DisplayInvert, DisplayDrawPoint, DisplayDrawLine, DisplayDrawRect,
+    Position24, Motion, Range, Count, Bias, Trim, LostConnection, MagnetometerOffset, Motor2,
+    Motor3, Motor4, Motor5, MotorSingle3, MotorSingle4, Buzzer2, Buzzer5, Button, Joystick,
+    DisplayClear1, DisplayClear9, DisplayInvert, DisplayDrawPoint, DisplayDrawLine, DisplayDrawRect,
     DisplayDrawCircle, DisplayDrawString, DisplayDrawStringAlign, DisplayDrawImage,
     NavigationTarget25, NavigationTarget7, NavigationLocation, NavigationMonitor, NavigationHeading,
     NavigationCounter, NavigationSatellite, NavigationLocationAdjust>;

@@ -1,6 +1,7 @@
 #pragma once
 // Monitor messages: a value with its type code, optionally stamped with a 32-bit or 64-bit time.
-// The first payload byte of a Monitor frame chooses the record; each parser gets the bytes after it.
+// The first payload byte of a Monitor frame chooses the record; each parser gets the bytes after
+// it.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,28 +24,22 @@ struct Monitor0 {
     friend bool operator==(const Monitor0&, const Monitor0&) = default;
 };
 
-struct Monitor4 {
-    static constexpr std::size_t size = 6;
-    std::uint32_t time = 0;
+// A monitor value stamped with a time of 32 (Monitor4) or 64 (Monitor8) bits.
+template <typename Time>
+struct TimedMonitor {
+    static constexpr std::size_t size = sizeof(Time) + 2;
+    Time time = 0;
     Code<9> value_type{};
     std::uint8_t index = 0;
     std::vector<std::uint64_t> values{};  // never filled from the wire
 
     auto fields() { return std::tie(time, value_type, index); }
-    static Parsed<Monitor4> parse(std::span<const std::uint8_t> bytes);  // exactly 6 bytes
-    friend bool operator==(const Monitor4&, const Monitor4&) = default;
+    // Exactly 6 bytes for Monitor4, 10 for Monitor8.
+    static Parsed<TimedMonitor> parse(std::span<const std::uint8_t> bytes);
+    friend bool operator==(const TimedMonitor&, const TimedMonitor&) = default;
 };
 
-struct Monitor8 {
-    static constexpr std::size_t size = 10;
-    std::uint64_t time = 0;
-    Code<9> value_type{};
-    std::uint8_t index = 0;
-    std::vector<std::uint64_t> values{};  // never filled from the wire
-
-    auto fields() { return std::tie(time, value_type, index); }
-    static Parsed<Monitor8> parse(std::span<const std::uint8_t> bytes);  // exactly 10 bytes
-    friend bool operator==(const Monitor8&, const Monitor8&) = default;
-};
+using Monitor4 = TimedMonitor<std::uint32_t>;
+using Monitor8 = TimedMonitor<std::uint64_t>;
 
 }  // namespace talvex::protocol::monitor
