@@ -6,6 +6,8 @@
 #include "talvex/communication/transfer.hpp"
 #include "talvex/protocol/update.hpp"
 
+#include <utility>
+
 namespace talvex_sp {
 
 using talvex::communication::receiver::ReceiverState;

@@ -5,6 +5,7 @@
 #include <libudev.h>
 
 #include <memory>
+#include <utility>
 
 namespace talvex_sp {
 namespace {
