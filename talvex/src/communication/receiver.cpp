@@ -20,6 +20,7 @@ Receiver::Receiver(clock::Source wall_clock)
 }
 
 void Receiver::push_slice(std::span<const std::uint8_t> bytes) {
+    handed_over_at_ = wall_clock_();
     if (size_ + bytes.size() > ring_.size()) grow(size_ + bytes.size());
     const std::size_t mask = ring_.size() - 1;
     const std::size_t tail = (head_ + size_) & mask;
@@ -42,17 +43,48 @@ void Receiver::grow(std::size_t needed) {
 
 ReceiverState Receiver::check() {
     if (state_ == ReceiverState::FrameReady || size_ == 0) return state_;
-    // One clock reading per batch: processing a batch takes microseconds, far below the time-out,
+    // Queued bytes are timed when they were handed over: the time-out is about gaps on the line,
     // and a frame must not be dropped because the host was slow to work through its own queue.
-    const clock::Nanos now = wall_clock_();
+    const clock::Nanos now = handed_over_at_;
     const std::size_t mask = ring_.size() - 1;
     while (size_ > 0 && state_ != ReceiverState::FrameReady) {
+        if (in_payload(now)) {
+            take_payload_run();
+            continue;
+        }
         const std::uint8_t byte = ring_[head_];
         head_ = (head_ + 1) & mask;
         --size_;
         step(byte, now);
     }
     return state_;
+}
+
+// Payload bytes need no decision each: with one time reading per batch, taking a whole run at
+// once is the byte-by-byte machine, only faster.
+inline bool Receiver::in_payload(clock::Nanos now) const {
+    return state_ == ReceiverState::InFrame && section_ == ReceiverSection::PayloadBytes &&
+           !timed_out(now);
+}
+
+void Receiver::take_payload_run() {
+    if (previous_section_ != ReceiverSection::PayloadBytes) {
+        previous_section_ = ReceiverSection::PayloadBytes;
+        byte_index_ = 0;
+    }
+    const std::size_t run =
+        std::min({std::size_t{header_.length} - byte_index_, size_, ring_.size() - head_});
+    const auto first = ring_.begin() + static_cast<std::ptrdiff_t>(head_);
+    data_.insert(data_.end(), first, first + static_cast<std::ptrdiff_t>(run));
+    std::uint16_t crc = crc_calculated_;
+    for (auto byte = first; byte != first + static_cast<std::ptrdiff_t>(run); ++byte) {
+        crc = transfer::crc16_step(crc, *byte);
+    }
+    crc_calculated_ = crc;
+    head_ = (head_ + run) & (ring_.size() - 1);
+    size_ -= run;
+    byte_index_ += static_cast<std::uint32_t>(run);
+    if (byte_index_ == header_.length) section_ = ReceiverSection::CrcBytes;
 }
 
 ReceiverState Receiver::call(std::uint8_t byte) {
@@ -62,13 +94,13 @@ ReceiverState Receiver::call(std::uint8_t byte) {
 
 void Receiver::clear() { state_ = ReceiverState::Idle; }
 
-bool Receiver::timed_out(clock::Nanos now) const {
+inline bool Receiver::timed_out(clock::Nanos now) const {
     // A wall clock that went back gives no time-out for this byte.
     return now >= frame_started_at_ &&
            clock::whole_millis(now - frame_started_at_) > frame_timeout_ms;
 }
 
-ReceiverState Receiver::step(std::uint8_t byte, clock::Nanos now) {
+inline ReceiverState Receiver::step(std::uint8_t byte, clock::Nanos now) {
     if (state_ == ReceiverState::FrameReady) return state_;
     if (state_ == ReceiverState::InFrame && timed_out(now)) {
         section_ = ReceiverSection::StartBytes;
@@ -92,7 +124,7 @@ ReceiverState Receiver::step(std::uint8_t byte, clock::Nanos now) {
     return state_;
 }
 
-void Receiver::take(std::uint8_t byte, clock::Nanos now) {
+inline void Receiver::take(std::uint8_t byte, clock::Nanos now) {
     using transfer::crc16_step;
     const auto break_frame = [this] { state_ = ReceiverState::Broken; };
     switch (section_) {

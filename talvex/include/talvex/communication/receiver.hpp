@@ -25,9 +25,10 @@ public:
 
     explicit Receiver(clock::Source wall_clock = clock::wall_now);
 
-    // Queues bytes; processes nothing.
+    // Queues bytes and notes the time they were handed over; processes nothing.
     void push_slice(std::span<const std::uint8_t> bytes);
-    // Processes queued bytes until a frame is ready or the queue is empty.
+    // Processes queued bytes until a frame is ready or the queue is empty. Each byte counts as
+    // processed at the time of the push_slice that handed the bytes over.
     ReceiverState check();
     // Processes one byte.
     ReceiverState call(std::uint8_t byte);
@@ -45,6 +46,8 @@ private:
     ReceiverState step(std::uint8_t byte, clock::Nanos now);
     void take(std::uint8_t byte, clock::Nanos now);
     void take_header_byte(std::uint8_t byte);
+    bool in_payload(clock::Nanos now) const;
+    void take_payload_run();
 
     clock::Source wall_clock_;
     // Ring buffer: never drops bytes, grows when full; its size is a power of two.
@@ -61,6 +64,7 @@ private:
     std::uint16_t crc_calculated_ = 0;
     std::uint16_t crc_received_ = 0;
     clock::Nanos frame_started_at_{};
+    clock::Nanos handed_over_at_{};  // when push_slice last handed bytes over
 };
 
 }  // namespace talvex::communication::receiver
