@@ -2,11 +2,11 @@
 
 #include "talvex_sp/drone.hpp"
 
+#include <utility>
+
 #include "talvex/communication/handler.hpp"
 #include "talvex/communication/transfer.hpp"
 #include "talvex/protocol/update.hpp"
-
-#include <utility>
 
 namespace talvex_sp {
 
