@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "link_helpers.hpp"
+#include "plug_harness.hpp"
 #include "pty_pair.hpp"
 #include "talvex_sp/drone.hpp"
 #include "talvex_sp/port_list.hpp"
@@ -19,24 +19,18 @@ using Ports = std::vector<std::string>;
 class PortListUnderHarness : public testing::Test {
 protected:
     void SetUp() override {
-        const char* inside = std::getenv("PLUG_HARNESS_INSIDE");
-        if (inside == nullptr || std::string(inside) != "1") {
-            GTEST_SKIP() << "needs the fake sysfs of plug-harness run";
-        }
+        if (!plug_harness::inside()) GTEST_SKIP() << "needs the fake sysfs of plug-harness run";
     }
     void TearDown() override {
-        for (const auto& name : plugged_) harness("unplug " + name);
+        for (const auto& name : plugged_) plug_harness::unplug(name);
     }
 
-    static bool harness(const std::string& arguments) {
-        return std::system((std::string(PLUG_HARNESS) + " " + arguments).c_str()) == 0;
-    }
     void plug(const std::string& name, const sp_test::PtyPair& pty) {
-        ASSERT_TRUE(harness("plug " + name + " " + pty.device_path()));
+        ASSERT_TRUE(plug_harness::plug(name, pty.device_path()));
         plugged_.push_back(name);
     }
     void unplug(const std::string& name) {
-        ASSERT_TRUE(harness("unplug " + name));
+        ASSERT_TRUE(plug_harness::unplug(name));
         std::erase(plugged_, name);
     }
 
