@@ -1,0 +1,158 @@
+// velkar_updater updating a simulated device end to end: the fake USB port comes from the
+// plug-in harness, the device is velkar_devsim. Runs inside `plug-harness run`, on Xvfb.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "updater_run.hpp"
+#include "x_window.hpp"
+
+namespace {
+
+using namespace gui_test;
+using Stream = ChildProcess::Stream;
+
+constexpr auto kStartLimit = 60s;
+
+class EndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* inside = std::getenv("PLUG_HARNESS_INSIDE");
+        if (inside == nullptr || std::string(inside) != "1") {
+            GTEST_SKIP() << "needs the fake sysfs of plug-harness run";
+        }
+    }
+    void TearDown() override {
+        if (plugged_) std::system(PLUG_HARNESS " unplug ttyUSB0");
+    }
+
+    // A sample image of `size` bytes in the installation's firmware folder.
+    std::filesystem::path make_image(const Installation& installation, int size) {
+        const auto image = installation.folder() / "p5.bin";
+        const std::string command = std::string(MKIMAGE) +
+                                    " --model VelkarDroneP5 --version 21.3.28 --size " +
+                                    std::to_string(size) + " " + image.string();
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        installation.copy_firmware(image);
+        return image;
+    }
+
+    // Starts the program and waits until its worker has taken the port snapshot.
+    void start(RunningUpdater& program) {
+        window_ = x_.find_window(program.process().pid(), kStartLimit);
+        ASSERT_TRUE(window_);
+        ASSERT_TRUE(program.process().read_until(
+            Stream::Out, [](const auto& line) { return line.rfind("EncryptedBinaryHeader", 0) == 0; },
+            kStartLimit));
+    }
+
+    // A simulated drone on a new pseudo-terminal, plugged in as ttyUSB0.
+    std::unique_ptr<ChildProcess> plug_device(const std::filesystem::path& image) {
+        auto device = std::make_unique<ChildProcess>(
+            std::vector<std::string>{DEVSIM, image.string()}, environment_with({}));
+        const auto pty = device->read_line(Stream::Out, 20s);
+        EXPECT_TRUE(pty && pty->rfind("PTY ", 0) == 0);
+        if (!pty) return device;
+        EXPECT_EQ(std::system((std::string(PLUG_HARNESS) + " plug ttyUSB0 " + pty->substr(4)).c_str()),
+                  0);
+        plugged_ = true;
+        return device;
+    }
+
+    XSession x_;
+    std::optional<Window> window_;
+    bool plugged_ = false;
+};
+
+// Lines of `trace` that start with each prefix, in this order (others may come between).
+bool in_order(const std::vector<std::string>& trace, const std::vector<std::string>& prefixes) {
+    auto next = prefixes.begin();
+    for (const auto& line : trace) {
+        if (next != prefixes.end() && line.rfind(*next, 0) == 0) ++next;
+    }
+    return next == prefixes.end();
+}
+
+TEST_F(EndToEnd, UpdatesASimulatedDeviceAndShowsEveryStep) {
+    Installation installation;
+    const auto image = make_image(installation, 16384);
+    RunningUpdater program(installation);
+    ASSERT_NO_FATAL_FAILURE(start(program));
+    auto device = plug_device(image);
+
+    // Watch the page while the blocks go out.
+    const std::regex label(R"(\d+\.\d\d)");
+    const std::regex time_text(R"(\d+ sec / \d+ sec / \d+ sec)");
+    std::set<std::string> labels;
+    bool time_seen = false;
+    std::map<std::string, PageElement> page;
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        page = program.dump();
+        labels.insert(page["progress_update_value"].text);
+        time_seen = time_seen || std::regex_match(page["status"].text, time_text);
+        EXPECT_EQ(page["time_remain"].text, "");
+        if (page["status"].text == "Update Complete") break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(page["model_number"].text, "VelkarDroneP5");
+    EXPECT_EQ(page["firmware_version"].text, "21.1.1 -> 21.3.28");
+    EXPECT_EQ(page["status"].text, "Update Complete");
+    // The last progress call comes right after the status.
+    EXPECT_EQ(program.wait_for_text("progress_update_value", "100.00", 10s), "100.00");
+    EXPECT_EQ(program.dump()["progress_update"].width, "100%");
+    EXPECT_TRUE(time_seen);
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& text) {
+        return std::regex_match(text, label) && text != "0.00" && text != "100.00";
+    })) << "no progress between the ends was shown";
+
+    const auto verdict = device->read_line(Stream::Out, 30s);
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->rfind("PASS", 0), 0u) << *verdict;
+    EXPECT_EQ(device->wait_exit(30s), 0);
+
+    if (const char* screenshot = std::getenv("VELKAR_SCREENSHOT")) {
+        const std::string command = "import -window " + std::to_string(*window_) + " " + screenshot;
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    x_.request_close(*window_);
+    EXPECT_EQ(program.process().wait_exit(20s), 0);
+
+    std::vector<std::string> trace;
+    std::string rest = program.process().drain(Stream::Out, 5s);
+    for (std::size_t start = 0, end; (end = rest.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        trace.push_back(rest.substr(start, end - start));
+    }
+    EXPECT_TRUE(in_order(trace, {"Number of serialport: 1", "Connect to : /dev/ttyUSB0",
+                                 "Connected", "Received Information", "Check UpdateLocation",
+                                 "Check update location", "Transfer first block",
+                                 "Received Information"}))
+        << rest;
+}
+
+TEST_F(EndToEnd, ClosingTheWindowMidTransferEndsTheProgramAtOnce) {
+    Installation installation;
+    const auto image = make_image(installation, 262144);
+    RunningUpdater program(installation);
+    ASSERT_NO_FATAL_FAILURE(start(program));
+    auto device = plug_device(image);
+    const std::regex started(R"([1-9]\d*\.\d\d|0\.[1-9]\d|0\.0[1-9])");
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    std::string shown;
+    while (!std::regex_match(shown, started) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        shown = program.dump()["progress_update_value"].text;
+    }
+    ASSERT_TRUE(std::regex_match(shown, started)) << "the transfer never started";
+    x_.request_close(*window_);
+    EXPECT_EQ(program.process().wait_exit(20s), 0);
+}
+
+}  // namespace
