@@ -10,7 +10,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "/usr/${VELKAR_INSTALL_APPDIR}/firmware: velkar_updater_cli in a terminal, velkar_updater in a\n"
     "window. Comes with velkar_fwinfo to inspect images and velkar_devsim, a simulated device.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Only the runtime: the package talvex is for `cmake --install`.
 set(CPACK_COMPONENTS_ALL runtime)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME velkar-updater)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
