@@ -110,6 +110,10 @@ void TmuxSession::resize(int columns, int rows) const {
     tmux({"resize-window", "-t", "cli", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+void TmuxSession::record_output(const std::string& path) const {
+    tmux({"pipe-pane", "-O", "-t", "cli", "cat >> '" + path + "'"});
+}
+
 bool TmuxSession::wait_for(const std::function<bool(const std::vector<std::string>&)>& ready,
                            std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

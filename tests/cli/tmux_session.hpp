@@ -32,6 +32,9 @@ public:
     void send_keys(const std::vector<std::string>& keys) const;
     void send_bytes(const std::string& bytes) const;
     void resize(int columns, int rows) const;
+    // Appends everything the pane's program writes to the terminal to `path`, so texts that stay
+    // on screen for a single drawing can still be found.
+    void record_output(const std::string& path) const;
 
     // Polls the screen until `ready` holds or the time-out passes; gives whether it held.
     bool wait_for(const std::function<bool(const std::vector<std::string>&)>& ready,

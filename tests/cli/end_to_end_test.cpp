@@ -1,0 +1,189 @@
+// The real velkar_updater_cli with a simulated device plugged in through the plug-in harness.
+// This program runs inside `plug-harness run`: its /sys and /dev are the harness's own.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "devsim_process.hpp"
+#include "tmux_session.hpp"
+
+namespace cli {
+namespace {
+
+using namespace std::chrono_literals;
+using devsim_test::DevsimProcess;
+using testing::run_command;
+using testing::TempDir;
+using testing::TmuxSession;
+namespace fs = std::filesystem;
+
+constexpr int device_end_timeout_ms = 60'000;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool make_image(const fs::path& path, const std::string& model, const std::string& version,
+                int size) {
+    return run_command({VELKAR_MKIMAGE, "--model", model, "--version", version, "--size",
+                        std::to_string(size), path.string()})
+               .status == 0;
+}
+
+// The program from a directory of its own, with firmware/ as each test fills it.
+class PluggedProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy_file(VELKAR_UPDATER_CLI, dir() / "velkar_updater_cli");
+        fs::create_directory(dir() / "firmware");
+        devices_ = dir() / "devices";
+        fs::create_directory(devices_);
+    }
+
+    // The harness's /sys outlives each test, so a device still plugged is unplugged here.
+    void TearDown() override {
+        if (plugged_) unplug();
+    }
+
+    bool plug(const std::string& pty) {
+        plugged_ = run_command({PLUG_HARNESS, "plug", "ttyUSB0", pty}).status == 0;
+        return plugged_;
+    }
+
+    bool unplug() {
+        plugged_ = false;
+        return run_command({PLUG_HARNESS, "unplug", "ttyUSB0"}).status == 0;
+    }
+
+    fs::path dir() const { return directory_.path(); }
+    fs::path firmware() const { return dir() / "firmware"; }
+    fs::path devices() const { return devices_; }
+
+    void start_program() {
+        tmux_.emplace("cd '" + dir().string() + "' && ./velkar_updater_cli; exec sleep 600", 80, 24);
+        tmux_->record_output((dir() / "terminal-output").string());
+    }
+
+    std::string written_since(std::size_t offset) const {
+        const std::string all = read_file(dir() / "terminal-output");
+        return offset < all.size() ? all.substr(offset) : std::string();
+    }
+    std::size_t written_so_far() const { return read_file(dir() / "terminal-output").size(); }
+
+    // On screen now, or written to the terminal for a drawing that has already been replaced.
+    bool shown(const std::string& text, std::size_t written_after = 0) const {
+        bool seen = false;
+        tmux_->wait_for([&](const std::vector<std::string>& lines) {
+            for (const auto& line : lines) seen = seen || line.find(text) != std::string::npos;
+            seen = seen || written_since(written_after).find(text) != std::string::npos;
+            return seen;
+        });
+        return seen;
+    }
+
+    TempDir directory_;
+    fs::path devices_;
+    std::optional<TmuxSession> tmux_;
+    bool plugged_ = false;
+};
+
+TEST_F(PluggedProgram, UpdatesAPluggedDeviceAndServesItAgainOnlyAfterAReplug) {
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 12288));
+    start_program();
+    ASSERT_TRUE(shown("Press any key to exit."));
+
+    DevsimProcess device({"--version", "21.1.5", (firmware() / "p5.bin").string()});
+    ASSERT_FALSE(device.pty_path().empty());
+    ASSERT_TRUE(plug(device.pty_path()));
+    EXPECT_TRUE(shown("VelkarDroneP5"));
+    EXPECT_TRUE(shown("21.1.5 -> 21.3.28"));
+
+    // The gauge moves: several percentages between the ends, and the time text beside them.
+    const std::regex percentage(R"(^ *(\d+\.\d\d)%$)");
+    std::set<std::string> labels;
+    tmux_->wait_for([&](const std::vector<std::string>& lines) {
+        for (const auto& line : lines) {
+            std::smatch found;
+            if (std::regex_match(line, found, percentage) && found[1] != "0.00" && found[1] != "100.00") {
+                labels.insert(found[1]);
+            }
+        }
+        return labels.size() >= 2;
+    });
+    EXPECT_GE(labels.size(), 2u);
+    EXPECT_TRUE(shown(" sec / "));
+    EXPECT_TRUE(shown("Update Complete"));
+    const std::size_t after_complete = written_so_far();
+    const auto ending = device.finish(device_end_timeout_ms);
+    EXPECT_EQ(ending.exit_status, 0);
+    EXPECT_EQ(ending.output.rfind("PASS", 0), 0u) << ending.output;
+
+    // Still plugged: the next cycle leaves it alone for many polls of the port list.
+    EXPECT_FALSE(tmux_->wait_for_text("Connect to", 1500ms));
+    EXPECT_EQ(written_since(after_complete).find("Connect to"), std::string::npos);
+
+    ASSERT_TRUE(unplug());
+    DevsimProcess again({"--version", "21.2.0", (firmware() / "p5.bin").string()});
+    ASSERT_FALSE(again.pty_path().empty());
+    ASSERT_TRUE(plug(again.pty_path()));
+    EXPECT_TRUE(shown("21.2.0 -> 21.3.28"));
+    EXPECT_TRUE(shown("Update Complete", after_complete));
+    EXPECT_EQ(again.finish(device_end_timeout_ms).exit_status, 0);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::optional<std::string> image_in_firmware;  // a model name, or no image at all
+    std::vector<std::string> device;               // devsim options, or no device
+    std::string shows;
+};
+
+class DevicesLeftAlone : public PluggedProgram,
+                         public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(DevicesLeftAlone, ShowWhy) {
+    const RefusalCase& c = GetParam();
+    if (c.image_in_firmware) {
+        ASSERT_TRUE(make_image(firmware() / "image.bin", *c.image_in_firmware, "21.3.28", 4096));
+    }
+    start_program();
+    std::optional<DevsimProcess> device;
+    if (!c.device.empty()) {
+        ASSERT_TRUE(make_image(devices() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+        auto options = c.device;
+        options.push_back((devices() / "p5.bin").string());
+        device.emplace(options);
+        ASSERT_FALSE(device->pty_path().empty());
+        ASSERT_TRUE(plug(device->pty_path()));
+    }
+    EXPECT_TRUE(shown(c.shows));
+    if (device) {
+        const auto ending = device->finish(device_end_timeout_ms);
+        EXPECT_EQ(ending.exit_status, 0) << ending.output;  // it was sent no block
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, DevicesLeftAlone,
+    ::testing::Values(
+        RefusalCase{"application_mode", "VelkarDroneP5",
+                    {"--modes", "RunApplication", "--expect-nothing", "--time-limit", "4000"},
+                    "Reconnect with bootloader mode"},
+        RefusalCase{"no_image_of_its_model", "VelkarDroneP6",
+                    {"--expect-nothing", "--time-limit", "4000"},
+                    "Can't find available firmware file"},
+        RefusalCase{"no_images", std::nullopt, {}, "No firmware files"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace cli
