@@ -40,6 +40,10 @@ void configure_webkit(WebKitWebView* view) {
 }
 
 GtkWidget* make_view() {
+    // Pages here are small and static: no JIT and no DMA-BUF renderer saves several MB in the
+    // page processes, which inherit these. A value the user set stays.
+    g_setenv("JSC_useJIT", "0", FALSE);
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(
         content, kMessageChannel, nullptr);
