@@ -179,6 +179,31 @@ TEST(Receiver, ReadyFrameHoldsUntilCleared) {
     EXPECT_EQ(receiver.get_data(), (Bytes{0x0C, 0x00}));
 }
 
+// A frame's start byte that waited behind a ready frame is timed from when it was handed over:
+// the time-out measures the gap on the line, not how long the host took to come back.
+TEST(Receiver, QueuedStartByteIsTimedFromItsHandOver) {
+    for (const auto& [rest_after_ms, accepted_frames] :
+         std::vector<std::pair<std::int64_t, std::size_t>>{{30, 2}, {31, 1}}) {
+        testing_support::FakeWallClock clock;
+        Receiver receiver(clock.source());
+        receiver.push_slice(join({info_request, head(location, 4)}));
+        std::size_t frames = 0;
+        for (std::int64_t ms : {std::int64_t{20}, rest_after_ms - 20}) {
+            while (receiver.check() == ReceiverState::FrameReady) {
+                receiver.clear();
+                ++frames;
+            }
+            clock.advance_ms(ms);
+        }
+        receiver.push_slice(tail(location, 4));
+        while (receiver.check() == ReceiverState::FrameReady) {
+            receiver.clear();
+            ++frames;
+        }
+        EXPECT_EQ(frames, accepted_frames) << rest_after_ms;
+    }
+}
+
 TEST(Receiver, CallReportsEachStateOfTheMachine) {
     testing_support::FakeWallClock clock;
     Receiver receiver(clock.source());
