@@ -118,8 +118,12 @@ TEST_F(EndToEnd, UpdatesASimulatedDeviceAndShowsEveryStep) {
     EXPECT_EQ(device->wait_exit(30s), 0);
 
     if (const char* screenshot = std::getenv("VELKAR_SCREENSHOT")) {
+        // Two animation frames: the final page has been painted before it is captured.
+        program.probe("eval new Promise((done) => requestAnimationFrame(() => "
+                      "requestAnimationFrame(() => done(1))))");
         const std::string command = "import -window " + std::to_string(*window_) + " " + screenshot;
         EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(program.dump()["progress_update_value"].text, "100.00");
     }
     x_.request_close(*window_);
     EXPECT_EQ(program.process().wait_exit(20s), 0);
@@ -153,6 +157,23 @@ TEST_F(EndToEnd, ClosingTheWindowMidTransferEndsTheProgramAtOnce) {
     ASSERT_TRUE(std::regex_match(shown, started)) << "the transfer never started";
     x_.request_close(*window_);
     EXPECT_EQ(program.process().wait_exit(20s), 0);
+}
+
+TEST_F(EndToEnd, WorkerEndsWithADiagnosticWhenThePageRefusesACall) {
+    Installation installation;
+    const auto image = make_image(installation, 4096);
+    RunningUpdater program(installation);
+    ASSERT_NO_FATAL_FAILURE(start(program));
+    // From now on every page function fails, so the engine refuses the worker's next call.
+    ASSERT_EQ(program.probe("eval window.$ = () => { throw new Error('page gone'); }, 1"),
+              std::vector<std::string>{"value 1"});
+    auto device = plug_device(image);
+    EXPECT_TRUE(program.process().read_until(
+        Stream::Err,
+        [](const auto& line) { return line.find("the page refused a report") != std::string::npos; },
+        60s));
+    EXPECT_EQ(program.dump()["status"].text, "");
+    EXPECT_TRUE(program.process().running());
 }
 
 }  // namespace
