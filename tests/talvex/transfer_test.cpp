@@ -75,6 +75,13 @@ TEST(Transfer, StartBytesInThePayloadAreCopiedUnescaped) {
     EXPECT_EQ(frame[3], payload.size());
 }
 
+TEST(Transfer, PayloadTooLongForTheLengthByteGivesNoFrame) {
+    EXPECT_EQ(transfer(DataType::Update, DeviceType::Host, DeviceType::Drone, Bytes(255, 1)).size(),
+              263u);
+    EXPECT_TRUE(
+        transfer(DataType::Update, DeviceType::Host, DeviceType::Drone, Bytes(256, 1)).empty());
+}
+
 TEST(AddCrc16, StartBytesAreNotCovered) {
     Bytes with_start = {0x0A, 0x55, 0x04, 0x01, 0x70, 0x10, 0x07};
     Bytes other_start = {0x00, 0xFF, 0x04, 0x01, 0x70, 0x10, 0x07};

@@ -5,6 +5,7 @@ namespace talvex::communication::transfer {
 std::vector<std::uint8_t> transfer(protocol::DataType data_type, system::DeviceType from,
                                    system::DeviceType to, std::span<const std::uint8_t> payload) {
     std::vector<std::uint8_t> frame;
+    if (payload.size() > max_payload_size) return frame;
     frame.reserve(payload.size() + 8);
     frame.push_back(start_byte_1);
     frame.push_back(start_byte_2);

@@ -18,7 +18,10 @@ inline constexpr std::uint8_t start_byte_2 = 0x55;
 // MSB first) and crc16_step(c, b), one step for byte b on register c, are defined at compile
 // time in the detail header included at the end, so the receiver's per-byte step inlines.
 
-// A complete frame. The payload must hold at most 255 bytes.
+inline constexpr std::size_t max_payload_size = 255;
+
+// A complete frame. A payload longer than the one-byte length field can state gives an empty
+// vector, so that no frame with a wrong length is ever written to the line.
 std::vector<std::uint8_t> transfer(protocol::DataType data_type, system::DeviceType from,
                                    system::DeviceType to, std::span<const std::uint8_t> payload);
 
