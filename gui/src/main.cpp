@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -34,11 +36,16 @@ int main() {
         return 1;
     }
 
-    gui::WindowHost host(api, window);
-    gui::attach_updater_handler(api, window);
-    api.load_html(window, gui::kEmbeddedPage, static_cast<std::uint32_t>(gui::kEmbeddedPageSize),
-                  nullptr);
-    gtk_window_present(GTK_WINDOW(gtk_widget_get_toplevel(static_cast<GtkWidget*>(window))));
-    gtk_main();
-    return 0;
+    {
+        gui::WindowHost host(api, window);
+        gui::attach_updater_handler(api, window);
+        api.load_html(window, gui::kEmbeddedPage,
+                      static_cast<std::uint32_t>(gui::kEmbeddedPageSize), nullptr);
+        gtk_window_present(GTK_WINDOW(gtk_widget_get_toplevel(static_cast<GtkWidget*>(window))));
+        gtk_main();
+    }
+    // The window is closed: end now, worker and transfer included. Running static destructors
+    // while the worker and WebKit's threads still use what they tear down could crash the exit.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -11,22 +11,6 @@ namespace {
 
 constexpr const char* kCallBody = "return __sciter.call(id, JSON.parse(args));";
 
-std::string property_text(JSCValue* object, const char* name) {
-    JSCValue* property = jsc_value_object_get_property(object, name);
-    char* text = jsc_value_to_string(property);
-    std::string result = text == nullptr ? "" : text;
-    g_free(text);
-    g_object_unref(property);
-    return result;
-}
-
-std::uint32_t property_number(JSCValue* object, const char* name) {
-    JSCValue* property = jsc_value_object_get_property(object, name);
-    const double count = jsc_value_to_double(property);
-    g_object_unref(property);
-    return count > 0 ? static_cast<std::uint32_t>(count) : 0;
-}
-
 // Lower WebKit's footprint where the page looks the same: no page cache, no GPU compositing,
 // the smallest cache model.
 void configure_webkit(WebKitWebView* view) {

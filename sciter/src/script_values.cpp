@@ -19,6 +19,8 @@ int set_text(SciterValue* value, uint32_t type, const char* utf8, uint32_t lengt
     return SCITER_OK;
 }
 
+}  // namespace
+
 std::string property_text(JSCValue* object, const char* name) {
     JSCValue* property = jsc_value_object_get_property(object, name);
     char* text = jsc_value_to_string(property);
@@ -28,7 +30,12 @@ std::string property_text(JSCValue* object, const char* name) {
     return result;
 }
 
-}  // namespace
+std::uint32_t property_number(JSCValue* object, const char* name) {
+    JSCValue* property = jsc_value_object_get_property(object, name);
+    const double number = jsc_value_to_double(property);
+    g_object_unref(property);
+    return number > 0 ? static_cast<std::uint32_t>(number) : 0;
+}
 
 std::string quote_json(std::string_view text) {
     std::string quoted = "\"";

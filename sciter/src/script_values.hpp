@@ -4,6 +4,7 @@
 
 #include <jsc/jsc.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ int value_error(SciterValue* value, const char* utf8, uint32_t length);
 
 // The value as JSON for a call into the page; functions go as their registry id.
 std::string to_json(const SciterValue& value);
+
+// A property of a page object as text, and as a whole number (0 when it is none).
+std::string property_text(JSCValue* object, const char* name);
+std::uint32_t property_number(JSCValue* object, const char* name);
 
 // The text as a JSON string literal.
 std::string quote_json(std::string_view text);
