@@ -26,10 +26,12 @@ concept Record = requires(T& record) {
     record.fields();
 };
 
-// Bytes a field takes on the wire.
+// Bytes a field takes on the wire: a number or code takes its own size (a one-byte Code or flag
+// included); arrays and nested records add up their parts.
 template <typename T>
 struct WireWidth : std::integral_constant<std::size_t, sizeof(T)> {
-    static_assert(std::is_integral_v<T> || std::is_enum_v<T> || sizeof(T) == 1);
+    static_assert(std::is_integral_v<T> || std::is_enum_v<T> || sizeof(T) == 1,
+                  "a field type without a wire width");
 };
 template <typename T, std::size_t N>
 struct WireWidth<std::array<T, N>> : std::integral_constant<std::size_t, N * WireWidth<T>::value> {
