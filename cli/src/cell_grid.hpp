@@ -41,6 +41,8 @@ public:
     Cell& at(int column, int row);
     const Cell& at(int column, int row) const;
 
+    bool operator==(const CellGrid&) const = default;
+
 private:
     Size size_;
     std::vector<Cell> cells_;

@@ -73,7 +73,7 @@ void CursesScreen::fit_to(screen::Size size) {
 
 std::optional<Error> CursesScreen::draw(const screen::CellGrid& grid) {
     const screen::Size size = grid.size();
-    if (size.columns < 1 || size.rows < 1) return std::nullopt;
+    if (size.columns < 1 || size.rows < 1 || shown_ == grid) return std::nullopt;
     fit_to(size);
     for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
@@ -95,6 +95,7 @@ std::optional<Error> CursesScreen::draw(const screen::CellGrid& grid) {
     if (wnoutrefresh(stdscr) == ERR || doupdate() == ERR) {
         return Error{"drawing the screen: the terminal refused the output"};
     }
+    shown_ = grid;
     return std::nullopt;
 }
 

@@ -40,6 +40,8 @@ private:
 
     std::unique_ptr<::screen, ScreenDeleter> handle_;
     std::map<ColourPair, short> pairs_;
+    // The grid drawn last: an unchanged screen, the common case while waiting, costs nothing.
+    std::optional<screen::CellGrid> shown_;
 };
 
 }  // namespace cli::terminal

@@ -1,5 +1,6 @@
 // velkar_updater_cli: the full-screen terminal face of the update engine.
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -42,6 +43,7 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
     auto wakeup = std::make_shared<channel::Wakeup>();
     auto [input_sender, input_receiver] = channel::make<cli::input::Event>(wakeup);
     auto input = [events = std::move(input_sender), resize = std::move(resize), wakeup]() mutable {
+        pthread_setname_np(pthread_self(), "input");
         const talvex::clock::Source clock = talvex::clock::steady_now;
         cli::input::run_input_loop({STDIN_FILENO, resize.get()}, clock, events, *wakeup);
     };
@@ -54,6 +56,7 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
     auto engine_work = [model = std::move(model_sender), version = std::move(version_sender),
                         progress = std::move(progress_sender),
                         status = std::move(status_sender)]() mutable {
+        pthread_setname_np(pthread_self(), "engine");
         auto engine = updater::Updater::terminal();
         for (;;) engine.run(model, version, progress, status);
     };
