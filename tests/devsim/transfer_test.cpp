@@ -169,3 +169,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace devsim_test
+
+namespace devsim_test {
+namespace {
+
+// Unplugged and plugged in again: the second host finds the device where the first left it.
+TEST(DevsimSessions, KeepsServingAfterTheHostClosesTheLine) {
+    TestImage file(image_size);
+    DevsimProcess devsim(
+        {"--keep-serving", "--exit-after", "8", "--time-limit", "8000", file.path()});
+    ASSERT_FALSE(devsim.pty_path().empty());
+    {
+        ScriptedHost first(devsim.pty_path(), {.resend_after_ms = 100, .give_up_ms = 600});
+        ASSERT_TRUE(first.wait_until_ready());
+    }
+    {
+        ScriptedHost second(devsim.pty_path(), {.resend_after_ms = 100, .give_up_ms = 5000});
+        ASSERT_TRUE(second.wait_until_ready());
+        EXPECT_FALSE(second.send_image(file.image()));
+        EXPECT_EQ(second.record().asked.back(), 8);
+    }
+    const auto ending = devsim.finish(end_timeout_ms);
+    EXPECT_EQ(ending.exit_status, 1);
+    EXPECT_EQ(ending.output, "FAIL: received 10 of 19 blocks; block 10 is missing\n");
+}
+
+}  // namespace
+}  // namespace devsim_test

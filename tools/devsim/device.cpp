@@ -4,6 +4,7 @@
 
 #include "talvex/communication/detail/little_endian.hpp"
 #include "talvex/communication/transfer.hpp"
+#include "text_numbers.hpp"
 
 namespace devsim {
 namespace {
@@ -36,7 +37,7 @@ std::vector<std::vector<std::uint8_t>> Device::answer(const talvex::protocol::He
     if (to_me != identity_.device_type()) {
         if (log_.enabled()) {
             log_.note(talvex::protocol::to_string(header.data_type) + " for device " +
-                      std::to_string(to_me) + " ignored");
+                      hex_byte(to_me) + " ignored");
         }
         return {};
     }

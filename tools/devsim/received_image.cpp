@@ -1,27 +1,21 @@
 #include "received_image.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "talvex/file.hpp"
+#include "text_numbers.hpp"
 
 namespace devsim {
 namespace {
 
 constexpr std::size_t block_size = talvex::file::block_size;
 
-std::string hex_byte(std::uint8_t byte) {
-    char text[5];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
-}
-
 }  // namespace
 
 ReceivedImage::ReceivedImage(std::vector<std::uint8_t> expected)
     : expected_(std::move(expected)),
       received_(expected_.size()),
-      held_((expected_.size() + block_size - 1) / block_size) {}
+      held_(talvex::file::block_count(expected_.size())) {}
 
 std::uint32_t ReceivedImage::block_count() const {
     return static_cast<std::uint32_t>(held_.size());

@@ -1,6 +1,7 @@
 #include "text_numbers.hpp"
 
 #include <charconv>
+#include <cstdio>
 
 namespace devsim {
 
@@ -15,6 +16,12 @@ std::optional<std::uint64_t> parse_number(std::string_view text) {
     if (text.empty() || error != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+std::string hex_byte(std::uint8_t byte) {
+    char text[5];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
