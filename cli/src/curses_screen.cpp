@@ -10,11 +10,12 @@
 namespace cli::terminal {
 namespace {
 
-// A palette place the terminal lacks falls back to its darker twin (15 -> 7, 8 -> 0).
+// On a terminal of 8 colours, white falls back to 7; dark grey falls back to 7 as well rather
+// than to black, which would hide the empty gauge on the usual black background.
 short curses_colour(screen::Colour colour) {
     const short place = static_cast<short>(colour);
-    if (place >= COLORS && COLORS >= 8) return static_cast<short>(place - 8);
-    return place;
+    if (place < COLORS) return place;
+    return colour == screen::Colour::DarkGrey ? short{7} : static_cast<short>(place - 8);
 }
 
 attr_t attributes(const screen::Cell& cell) {
