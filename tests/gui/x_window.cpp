@@ -14,11 +14,18 @@ struct Property {
     unsigned char* data = nullptr;
     unsigned long count = 0;
     Property(Display* display, Window window, const char* name, Atom type) {
-        Atom actual_type;
-        int format;
-        unsigned long after;
-        XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
-                           type, &actual_type, &format, &count, &after, &data);
+        Atom actual_type = 0;
+        int format = 0;
+        unsigned long after = 0;
+        const int status =
+            XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                               type, &actual_type, &format, &count, &after, &data);
+        // A window that vanished meanwhile may leave the outputs half set.
+        if (status != Success || actual_type != type || data == nullptr) {
+            if (status == Success && data != nullptr) XFree(data);
+            data = nullptr;
+            count = 0;
+        }
     }
     ~Property() {
         if (data != nullptr) XFree(data);
@@ -32,7 +39,15 @@ int ignore_error(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-XSession::XSession() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignore_error); }
+// A busy server may turn a connection down for a moment; try again for a while.
+XSession::XSession() : display_(nullptr) {
+    XSetErrorHandler(ignore_error);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((display_ = XOpenDisplay(nullptr)) == nullptr &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
 
 XSession::~XSession() {
     if (display_ != nullptr) XCloseDisplay(display_);
@@ -40,7 +55,7 @@ XSession::~XSession() {
 
 std::optional<Window> XSession::find_window(pid_t pid, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (display_ != nullptr && std::chrono::steady_clock::now() < deadline) {
         Window root, parent;
         Window* children = nullptr;
         unsigned int count = 0;
@@ -49,7 +64,7 @@ std::optional<Window> XSession::find_window(pid_t pid, std::chrono::milliseconds
         for (unsigned int i = 0; i < count && !found; ++i) {
             Property owner(display_, children[i], "_NET_WM_PID", XA_CARDINAL);
             XWindowAttributes attributes;
-            if (owner.count == 1 && *reinterpret_cast<long*>(owner.data) == pid &&
+            if (owner.count == 1 && *reinterpret_cast<const long*>(owner.data) == pid &&
                 XGetWindowAttributes(display_, children[i], &attributes) &&
                 attributes.map_state == IsViewable) {
                 found = children[i];
