@@ -70,6 +70,13 @@ MixedStream mixed_stream(std::size_t target_size) {
     return stream;
 }
 
+// Pays for a real wall-clock reading but never lets a frame time out: on a loaded machine the
+// benchmark may be descheduled for more than 30 ms between two chunks.
+talvex::clock::Nanos wall_clock_that_never_times_out() {
+    benchmark::DoNotOptimize(talvex::clock::wall_now());
+    return talvex::clock::Nanos{0};
+}
+
 // Serial reads hand over up to a few kilobytes at a time; each chunk is pushed, then every ready
 // frame is taken and dispatched, as the serial link does.
 void BM_ReceiveAndDispatch(benchmark::State& state) {
@@ -77,7 +84,7 @@ void BM_ReceiveAndDispatch(benchmark::State& state) {
     const auto chunk = static_cast<std::size_t>(state.range(0));
     std::size_t dispatched = 0;
     for (auto _ : state) {
-        Receiver receiver;
+        Receiver receiver(wall_clock_that_never_times_out);
         for (std::size_t pos = 0; pos < stream.bytes.size(); pos += chunk) {
             receiver.push_slice(
                 std::span(stream.bytes).subspan(pos, std::min(chunk, stream.bytes.size() - pos)));
