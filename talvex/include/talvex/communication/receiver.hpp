@@ -27,8 +27,8 @@ public:
 
     // Queues bytes and notes the time they were handed over; processes nothing.
     void push_slice(std::span<const std::uint8_t> bytes);
-    // Processes queued bytes until a frame is ready or the queue is empty. Each byte counts as
-    // processed at the time of the push_slice that handed the bytes over.
+    // Processes queued bytes until a frame is ready or the queue is empty. Bytes count as
+    // processed at the time of the latest push_slice (the link pushes, then checks, each poll).
     ReceiverState check();
     // Processes one byte.
     ReceiverState call(std::uint8_t byte);
