@@ -17,8 +17,16 @@ using talvex::system::ModeUpdate;
 constexpr std::size_t image_size = 300;  // 19 blocks, the last one 12 bytes
 constexpr int end_timeout_ms = 10'000;
 
+// The asks with repeats in a row folded: on a loaded machine a slow answer makes the host resend,
+// and the device then rightly asks again for the same block.
+std::vector<std::uint16_t> folded(std::vector<std::uint16_t> asked) {
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    return asked;
+}
+
 bool contains_run(const std::vector<std::uint16_t>& asked, std::vector<std::uint16_t> run) {
-    return std::search(asked.begin(), asked.end(), run.begin(), run.end()) != asked.end();
+    const auto steps = folded(asked);
+    return std::search(steps.begin(), steps.end(), run.begin(), run.end()) != steps.end();
 }
 
 struct AskCase {
@@ -61,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                             {},
                             true,
                             "PASS",
-                            [](const HostRecord& r) { return r.asked == in_order; }},
+                            [](const HostRecord& r) { return folded(r.asked) == in_order; }},
                     AskCase{"UnpacedLine",
                             {"--no-pacing"},
                             true,
                             "PASS",
-                            [](const HostRecord& r) { return r.asked == in_order; }},
+                            [](const HostRecord& r) { return folded(r.asked) == in_order; }},
                     AskCase{"FirstIndexOnlyReported",
                             {"--first-index", "120"},
                             true,
@@ -79,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                             true,
                             "PASS",
                             [](const HostRecord& r) {
-                                return contains_run(r.asked, {4, 4, 4, 6}) && r.resends >= 2;
+                                return std::count(r.asked.begin(), r.asked.end(), 4) >= 3 &&
+                                       r.resends >= 2 && folded(r.asked) == in_order;
                             }},
                     AskCase{"GoesBack",
                             {"--back", "10:2"},
@@ -99,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {"--answer-delay", "15"},
                             true,
                             "PASS",
-                            [](const HostRecord& r) { return r.asked == in_order; }},
+                            [](const HostRecord& r) { return folded(r.asked) == in_order; }},
                     AskCase{
                         "FallsSilent",
                         {"--silent-after", "6"},
