@@ -41,7 +41,8 @@ std::variant<EngineLibrary, std::string> EngineLibrary::load() {
     if (!handle) return not_found_message();
 
     const auto entry = reinterpret_cast<SciterApiEntry>(dlsym(handle.get(), "SciterAPI"));
-    if (entry == nullptr) return std::string("\"SciterAPI\" function was expected in the loaded library.\n");
+    if (entry == nullptr)
+        return std::string("\"SciterAPI\" function was expected in the loaded library.\n");
     const SciterApi* api = entry();
     if (api == nullptr || api->version >= SCITER_API_WINDOWLESS) {
         return std::string("Incompatible Sciter build and \"windowless\" feature\n");

@@ -84,8 +84,8 @@ int on_window_event(void* tag, HWINDOW, std::uint32_t group, void* params) {
 }  // namespace
 
 bool attach_updater_handler(const SciterApi& api, HWINDOW window) {
-    auto record = std::make_unique<HandlerRecord>(
-        HandlerRecord{&api, window, updater::Updater::window()});
+    auto record =
+        std::make_unique<HandlerRecord>(HandlerRecord{&api, window, updater::Updater::window()});
     if (api.attach_event_handler(window, on_window_event, record.get(), kHandlerSubscription) ==
         0) {
         return false;

@@ -75,10 +75,10 @@ int value_invoke(const SciterValue* function, const SciterValue*, std::uint32_t 
 }
 
 constexpr SciterApi kTable{
-    SCITER_API_VERSION, create,          set_host_callback, host_default,
+    SCITER_API_VERSION, create,           set_host_callback,    host_default,
     setup_debug_output, debug_to_console, attach_event_handler, load_html,
-    value_init,         value_clear,     value_copy,        value_string,
-    value_integer,      value_boolean,   value_error,       value_invoke,
+    value_init,         value_clear,      value_copy,           value_string,
+    value_integer,      value_boolean,    value_error,          value_invoke,
 };
 
 }  // namespace

@@ -29,12 +29,12 @@ GtkWidget* make_view() {
     g_setenv("JSC_useJIT", "0", FALSE);
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        content, kMessageChannel, nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageChannel,
+                                                                           nullptr);
     const std::string environment = page_environment_script();
-    WebKitUserScript* script = webkit_user_script_new(
-        environment.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(environment.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
@@ -151,8 +151,8 @@ void EngineWindow::method_call(JSCValue* message, WebKitScriptMessageReply* repl
     }
     g_object_unref(args);
 
-    ScriptingMethodParams call{name.c_str(), static_cast<std::uint32_t>(argv.size()),
-                               argv.data(), SciterValue{SV_UNDEFINED, 0, 0, nullptr}};
+    ScriptingMethodParams call{name.c_str(), static_cast<std::uint32_t>(argv.size()), argv.data(),
+                               SciterValue{SV_UNDEFINED, 0, 0, nullptr}};
     bool handled = false;
     for (const Handler& handler : handlers_) {
         if ((handler.subscription & HANDLE_SCRIPTING_METHOD_CALL) == 0) continue;

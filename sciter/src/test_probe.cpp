@@ -43,8 +43,8 @@ struct ProbeCall {
 void call_from_worker(std::uint32_t window_id, std::int64_t function_id, SciterValue argument) {
     std::thread([=]() mutable {
         const SciterValue function{SV_FUNCTION, window_id, function_id, nullptr};
-        const int code = SciterAPI()->value_invoke(&function, nullptr, 1, &argument, nullptr,
-                                                   nullptr);
+        const int code =
+            SciterAPI()->value_invoke(&function, nullptr, 1, &argument, nullptr, nullptr);
         value_clear(&argument);
         answer("called " + std::to_string(code));
     }).detach();
@@ -53,8 +53,8 @@ void call_from_worker(std::uint32_t window_id, std::int64_t function_id, SciterV
 void on_script_done(GObject* source, GAsyncResult* outcome, gpointer data) {
     std::unique_ptr<ProbeCall> call(static_cast<ProbeCall*>(data));
     GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-        WEBKIT_WEB_VIEW(source), outcome, &error);
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                            outcome, &error);
     if (error != nullptr) {
         answer(std::string("error ") + error->message);
         g_error_free(error);
@@ -100,7 +100,8 @@ void run_command(EngineWindow& window, const std::string& line) {
     }
     webkit_web_view_call_async_javascript_function(
         window.view(), body, -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
-        on_script_done, std::make_unique<ProbeCall>(ProbeCall{&window, command, argument}).release());
+        on_script_done,
+        std::make_unique<ProbeCall>(ProbeCall{&window, command, argument}).release());
 }
 
 gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {

@@ -109,8 +109,7 @@ bool ChildProcess::fill(Pipe& pipe, std::chrono::steady_clock::time_point deadli
     return true;
 }
 
-std::optional<std::string> ChildProcess::read_line(Stream stream,
-                                                   std::chrono::milliseconds limit) {
+std::optional<std::string> ChildProcess::read_line(Stream stream, std::chrono::milliseconds limit) {
     Pipe& pipe = pipe_of(stream);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (true) {

@@ -48,7 +48,8 @@ protected:
         window_ = x_.find_window(program.process().pid(), kStartLimit);
         ASSERT_TRUE(window_);
         ASSERT_TRUE(program.process().read_until(
-            Stream::Out, [](const auto& line) { return line.rfind("EncryptedBinaryHeader", 0) == 0; },
+            Stream::Out,
+            [](const auto& line) { return line.rfind("EncryptedBinaryHeader", 0) == 0; },
             kStartLimit));
     }
 
@@ -59,8 +60,9 @@ protected:
         const auto pty = device->read_line(Stream::Out, 20s);
         EXPECT_TRUE(pty && pty->rfind("PTY ", 0) == 0);
         if (!pty) return device;
-        EXPECT_EQ(std::system((std::string(PLUG_HARNESS) + " plug ttyUSB0 " + pty->substr(4)).c_str()),
-                  0);
+        EXPECT_EQ(
+            std::system((std::string(PLUG_HARNESS) + " plug ttyUSB0 " + pty->substr(4)).c_str()),
+            0);
         plugged_ = true;
         return device;
     }
@@ -119,8 +121,9 @@ TEST_F(EndToEnd, UpdatesASimulatedDeviceAndShowsEveryStep) {
 
     if (const char* screenshot = std::getenv("VELKAR_SCREENSHOT")) {
         // Two animation frames: the final page has been painted before it is captured.
-        program.probe("eval new Promise((done) => requestAnimationFrame(() => "
-                      "requestAnimationFrame(() => done(1))))");
+        program.probe(
+            "eval new Promise((done) => requestAnimationFrame(() => "
+            "requestAnimationFrame(() => done(1))))");
         const std::string command = "import -window " + std::to_string(*window_) + " " + screenshot;
         EXPECT_EQ(std::system(command.c_str()), 0);
         EXPECT_EQ(program.dump()["progress_update_value"].text, "100.00");
@@ -134,10 +137,10 @@ TEST_F(EndToEnd, UpdatesASimulatedDeviceAndShowsEveryStep) {
          start = end + 1) {
         trace.push_back(rest.substr(start, end - start));
     }
-    EXPECT_TRUE(in_order(trace, {"Number of serialport: 1", "Connect to : /dev/ttyUSB0",
-                                 "Connected", "Received Information", "Check UpdateLocation",
-                                 "Check update location", "Transfer first block",
-                                 "Received Information"}))
+    EXPECT_TRUE(
+        in_order(trace, {"Number of serialport: 1", "Connect to : /dev/ttyUSB0", "Connected",
+                         "Received Information", "Check UpdateLocation", "Check update location",
+                         "Transfer first block", "Received Information"}))
         << rest;
 }
 
@@ -170,7 +173,9 @@ TEST_F(EndToEnd, WorkerEndsWithADiagnosticWhenThePageRefusesACall) {
     auto device = plug_device(image);
     EXPECT_TRUE(program.process().read_until(
         Stream::Err,
-        [](const auto& line) { return line.find("the page refused a report") != std::string::npos; },
+        [](const auto& line) {
+            return line.find("the page refused a report") != std::string::npos;
+        },
         60s));
     EXPECT_EQ(program.dump()["status"].text, "");
     EXPECT_TRUE(program.process().running());

@@ -22,18 +22,29 @@ std::string unquote_json(const std::string& quoted) {
         }
         c = quoted[++i];
         switch (c) {
-            case 'n': text += '\n'; break;
-            case 't': text += '\t'; break;
-            case 'r': text += '\r'; break;
-            case 'b': text += '\b'; break;
-            case 'f': text += '\f'; break;
+            case 'n':
+                text += '\n';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 'b':
+                text += '\b';
+                break;
+            case 'f':
+                text += '\f';
+                break;
             case 'u': {
                 const auto code = std::stoul(quoted.substr(i + 1, 4), nullptr, 16);
                 i += 4;
                 text += static_cast<char>(code);  // only control characters come escaped
                 break;
             }
-            default: text += c;
+            default:
+                text += c;
         }
     }
     return text;
@@ -92,9 +103,8 @@ std::map<std::string, PageElement> RunningUpdater::dump() {
         const std::size_t first = line.find('\t');
         const std::size_t last = line.rfind('\t');
         if (first == std::string::npos || first == last) continue;
-        elements[line.substr(0, first)] =
-            PageElement{unquote_json(line.substr(first + 1, last - first - 1)),
-                        line.substr(last + 1)};
+        elements[line.substr(0, first)] = PageElement{
+            unquote_json(line.substr(first + 1, last - first - 1)), line.substr(last + 1)};
     }
     return elements;
 }

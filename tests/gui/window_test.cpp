@@ -45,15 +45,16 @@ std::unique_ptr<RunningUpdater> WaitingProgram::program_;
 std::unique_ptr<XSession> WaitingProgram::x_;
 std::optional<Window> WaitingProgram::window_;
 
-TEST_F(WaitingProgram, OpensItsCaptionedWindow600By320) {
+TEST_F(WaitingProgram, OpensItsCaptionedResizableWindow600By320) {
     EXPECT_EQ(x_->title(*window_), "VELKAR UPDATER");
     EXPECT_EQ(x_->size(*window_), (std::pair{600, 320}));
+    EXPECT_TRUE(x_->resizable(*window_));
 }
 
 TEST_F(WaitingProgram, PageStartsWithEmptyLinesAnEmptyBarAndTheEngineVersion) {
     auto page = program_->dump();
-    for (const char* id : {"model_number", "firmware_version", "time_remain", "status",
-                           "progress_update_value"}) {
+    for (const char* id :
+         {"model_number", "firmware_version", "time_remain", "status", "progress_update_value"}) {
         EXPECT_EQ(page[id].text, "") << id;
     }
     EXPECT_EQ(page["progress_update"].width, "0%");
@@ -111,8 +112,9 @@ TEST_F(WaitingProgram, ExecTaskWithThreeArgumentsGivesTheErrorAndStartsNoWorker)
 }
 
 TEST_F(WaitingProgram, OtherMethodsAreDeclined) {
-    EXPECT_EQ(program_->probe("eval view.exec_other(1, 2, 3, 4)"),
-              std::vector<std::string>{"error Error: view.exec_other is not a method of this window"});
+    EXPECT_EQ(
+        program_->probe("eval view.exec_other(1, 2, 3, 4)"),
+        std::vector<std::string>{"error Error: view.exec_other is not a method of this window"});
 }
 
 // An empty or missing firmware folder.

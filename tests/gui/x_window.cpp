@@ -99,6 +99,15 @@ std::pair<int, int> XSession::size(Window window) {
     return {attributes.width, attributes.height};
 }
 
+bool XSession::resizable(Window window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0) return true;
+    const bool fixed = (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
+                       hints.min_width == hints.max_width && hints.min_height == hints.max_height;
+    return !fixed;
+}
+
 void XSession::request_close(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

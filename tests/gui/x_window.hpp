@@ -25,6 +25,8 @@ public:
     std::string wait_for_title(Window window, const std::string& expected,
                                std::chrono::milliseconds limit);
     std::pair<int, int> size(Window window);
+    // False when the window fixes its size (equal minimum and maximum size hints).
+    bool resizable(Window window);
     // WM_DELETE_WINDOW, as a window manager sends it when the close button is pressed.
     void request_close(Window window);
 
