@@ -71,16 +71,16 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
 }
 
 std::optional<Error> run_program() {
-    auto raw = cli::terminal::RawMode::enable(STDIN_FILENO);
+    auto raw = cli::terminal::enable_raw_mode(STDIN_FILENO);
     if (auto* error = std::get_if<Error>(&raw)) return *error;
-    auto modes = cli::terminal::ScreenModes::enter(STDOUT_FILENO);
+    auto modes = cli::terminal::enter_screen_modes(STDOUT_FILENO);
     if (auto* error = std::get_if<Error>(&modes)) return *error;
     auto resize = cli::terminal::open_resize_signals();
     if (auto* error = std::get_if<Error>(&resize)) return *error;
     if (auto error = run_on_screen(std::move(std::get<cli::UniqueFd>(resize)))) return error;
     // Give the terminal back in order; after a failing step the owners still undo the rest.
-    if (auto error = std::get<cli::terminal::ScreenModes>(modes).leave()) return error;
-    return std::get<cli::terminal::RawMode>(raw).restore();
+    if (auto error = std::get<cli::terminal::UndoGuard>(modes).undo()) return error;
+    return std::get<cli::terminal::UndoGuard>(raw).undo();
 }
 
 }  // namespace

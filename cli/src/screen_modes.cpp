@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <string_view>
-#include <utility>
 
 namespace cli::terminal {
 namespace {
@@ -28,27 +27,21 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
-Result<ScreenModes> ScreenModes::enter(int fd) {
-    if (!::isatty(fd)) return Error{"entering the alternate screen: standard output is not a terminal"};
-    if (!write_all(fd, enter_alternate_screen)) return system_error("entering the alternate screen");
-    ScreenModes modes(fd);
-    if (!write_all(fd, mouse_capture_on)) return system_error("switching mouse capture on");
-    return modes;
+std::optional<Error> leave(int fd) {
+    if (!write_all(fd, leave_alternate_screen)) return system_error("leaving the alternate screen");
+    if (!write_all(fd, mouse_capture_off)) return system_error("switching mouse capture off");
+    if (!write_all(fd, show_cursor)) return system_error("showing the cursor");
+    return std::nullopt;
 }
 
-ScreenModes::ScreenModes(ScreenModes&& other) noexcept
-    : fd_(other.fd_), active_(std::exchange(other.active_, false)) {}
+}  // namespace
 
-ScreenModes::~ScreenModes() { leave(); }
-
-std::optional<Error> ScreenModes::leave() {
-    if (!std::exchange(active_, false)) return std::nullopt;
-    if (!write_all(fd_, leave_alternate_screen)) return system_error("leaving the alternate screen");
-    if (!write_all(fd_, mouse_capture_off)) return system_error("switching mouse capture off");
-    if (!write_all(fd_, show_cursor)) return system_error("showing the cursor");
-    return std::nullopt;
+Result<UndoGuard> enter_screen_modes(int fd) {
+    if (!::isatty(fd)) return Error{"entering the alternate screen: standard output is not a terminal"};
+    if (!write_all(fd, enter_alternate_screen)) return system_error("entering the alternate screen");
+    UndoGuard entered([fd] { return leave(fd); });
+    if (!write_all(fd, mouse_capture_on)) return system_error("switching mouse capture on");
+    return entered;
 }
 
 }  // namespace cli::terminal

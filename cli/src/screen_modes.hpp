@@ -1,32 +1,12 @@
 #pragma once
-// The alternate screen and mouse capture, on for as long as this lives; leaving also shows the
-// cursor again.
-
-#include <optional>
+// The alternate screen and mouse capture.
 
 #include "error.hpp"
+#include "undo_guard.hpp"
 
 namespace cli::terminal {
 
-class ScreenModes {
-public:
-    static Result<ScreenModes> enter(int fd);
-
-    ScreenModes(ScreenModes&& other) noexcept;
-    ScreenModes& operator=(ScreenModes&&) = delete;
-    ScreenModes(const ScreenModes&) = delete;
-    ScreenModes& operator=(const ScreenModes&) = delete;
-    ~ScreenModes();
-
-    // Leaves the alternate screen, turns mouse capture off, shows the cursor; later calls do
-    // nothing.
-    std::optional<Error> leave();
-
-private:
-    explicit ScreenModes(int fd) : fd_(fd) {}
-
-    int fd_;
-    bool active_ = true;
-};
+// The guard leaves the alternate screen, turns mouse capture off and shows the cursor again.
+Result<UndoGuard> enter_screen_modes(int fd);
 
 }  // namespace cli::terminal

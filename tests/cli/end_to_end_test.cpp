@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devsim_process.hpp"
@@ -133,6 +134,9 @@ TEST_F(PluggedProgram, UpdatesAPluggedDeviceAndServesItAgainOnlyAfterAReplug) {
     EXPECT_EQ(written_since(after_complete).find("Connect to"), std::string::npos);
 
     ASSERT_TRUE(unplug());
+    // A hand takes longer than one poll of the port list to plug a cable back in; quicker, and
+    // the list would look unchanged.
+    std::this_thread::sleep_for(1s);
     DevsimProcess again({"--version", "21.2.0", (firmware() / "p5.bin").string()});
     ASSERT_FALSE(again.pty_path().empty());
     ASSERT_TRUE(plug(again.pty_path()));
