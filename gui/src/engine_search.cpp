@@ -5,10 +5,11 @@ namespace gui {
 namespace {
 
 std::string in_folder(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (path.empty()) path = ".";  // an empty PATH entry means the current folder
+    // An empty PATH entry means the current folder.
+    std::string path(folder.empty() ? std::string_view(".") : folder);
     if (path.back() != '/') path += '/';
-    return path.append(name);
+    path += name;
+    return path;
 }
 
 }  // namespace
