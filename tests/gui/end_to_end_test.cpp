@@ -20,6 +20,15 @@ using Stream = ChildProcess::Stream;
 
 constexpr auto kStartLimit = 60s;
 
+// Lines of `trace` that start with each prefix, in this order (others may come between).
+bool in_order(const std::vector<std::string>& trace, const std::vector<std::string>& prefixes) {
+    auto next = prefixes.begin();
+    for (const auto& line : trace) {
+        if (next != prefixes.end() && line.rfind(*next, 0) == 0) ++next;
+    }
+    return next == prefixes.end();
+}
+
 class EndToEnd : public testing::Test {
 protected:
     void SetUp() override {
@@ -44,13 +53,21 @@ protected:
     }
 
     // Starts the program and waits until its worker has taken the port snapshot.
-    void start(RunningUpdater& program) {
+    void start(RunningUpdater& program, const Installation& installation) {
         window_ = x_.find_window(program.process().pid(), kStartLimit);
         ASSERT_TRUE(window_);
-        ASSERT_TRUE(program.process().read_until(
+        const auto catalogue = program.process().read_until(
             Stream::Out,
             [](const auto& line) { return line.rfind("EncryptedBinaryHeader", 0) == 0; },
-            kStartLimit));
+            kStartLimit);
+        ASSERT_TRUE(catalogue);
+        const std::vector<std::string> expected{
+            '"' + installation.program().string() + '"',
+            '"' + installation.firmware().string() + "\" is Exists : true",
+            "0 / Name: " + (installation.firmware() / "p5.bin").string(),
+            "EncryptedBinaryHeader { model_number: VelkarDroneP5, version: Version { build: 28, "
+            "minor: 3, major: 21 }"};
+        EXPECT_TRUE(in_order(*catalogue, expected)) << testing::PrintToString(*catalogue);
     }
 
     // A simulated drone on a new pseudo-terminal, plugged in as ttyUSB0.
@@ -72,20 +89,11 @@ protected:
     bool plugged_ = false;
 };
 
-// Lines of `trace` that start with each prefix, in this order (others may come between).
-bool in_order(const std::vector<std::string>& trace, const std::vector<std::string>& prefixes) {
-    auto next = prefixes.begin();
-    for (const auto& line : trace) {
-        if (next != prefixes.end() && line.rfind(*next, 0) == 0) ++next;
-    }
-    return next == prefixes.end();
-}
-
 TEST_F(EndToEnd, UpdatesASimulatedDeviceAndShowsEveryStep) {
     Installation installation;
     const auto image = make_image(installation, 16384);
     RunningUpdater program(installation);
-    ASSERT_NO_FATAL_FAILURE(start(program));
+    ASSERT_NO_FATAL_FAILURE(start(program, installation));
     auto device = plug_device(image);
 
     // Watch the page while the blocks go out.
@@ -148,7 +156,7 @@ TEST_F(EndToEnd, ClosingTheWindowMidTransferEndsTheProgramAtOnce) {
     Installation installation;
     const auto image = make_image(installation, 262144);
     RunningUpdater program(installation);
-    ASSERT_NO_FATAL_FAILURE(start(program));
+    ASSERT_NO_FATAL_FAILURE(start(program, installation));
     auto device = plug_device(image);
     const std::regex started(R"([1-9]\d*\.\d\d|0\.[1-9]\d|0\.0[1-9])");
     const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -166,7 +174,7 @@ TEST_F(EndToEnd, WorkerEndsWithADiagnosticWhenThePageRefusesACall) {
     Installation installation;
     const auto image = make_image(installation, 4096);
     RunningUpdater program(installation);
-    ASSERT_NO_FATAL_FAILURE(start(program));
+    ASSERT_NO_FATAL_FAILURE(start(program, installation));
     // From now on every page function fails, so the engine refuses the worker's next call.
     ASSERT_EQ(program.probe("eval window.$ = () => { throw new Error('page gone'); }, 1"),
               std::vector<std::string>{"value 1"});
