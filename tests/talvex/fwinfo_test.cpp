@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,21 +26,41 @@ mkimage::Options sample(ModelNumber model, std::size_t size) {
     return options;
 }
 
+enum class Made { Image, Missing, Folder };
+
 struct InspectCase {
     const char* what;
-    // Makes the thing to inspect in the folder and gives its path.
-    std::string (*make)(const TempFolder&);
+    Made made;
     bool refused;
     std::vector<std::string> expected_parts;
+    ModelNumber model = ModelNumber::VelkarDroneP5;
+    std::size_t size = 40960;
 };
 
 void PrintTo(const InspectCase& c, std::ostream* out) { *out << c.what; }
+
+// Large images get a short sample header and are then stretched, sparse, to their size.
+std::string make(const TempFolder& folder, const InspectCase& c) {
+    switch (c.made) {
+        case Made::Missing:
+            return (folder.path() / "nothing.bin").string();
+        case Made::Folder:
+            return folder.path().string();
+        case Made::Image:
+            break;
+    }
+    constexpr std::size_t written_at_most = 64 * 1024;
+    const std::string path = folder.write(
+        "image.bin", mkimage::sample_image(sample(c.model, std::min(c.size, written_at_most))));
+    if (c.size > written_at_most) std::filesystem::resize_file(path, c.size);
+    return path;
+}
 
 class Inspecting : public testing::TestWithParam<InspectCase> {};
 
 TEST_P(Inspecting, DescribesImagesAndGivesOneLineReasons) {
     const TempFolder folder;
-    const auto result = fwinfo::inspect(GetParam().make(folder));
+    const auto result = fwinfo::inspect(make(folder, GetParam()));
     ASSERT_EQ(std::holds_alternative<fwinfo::Refused>(result), GetParam().refused);
     const std::string text = GetParam().refused ? std::get<fwinfo::Refused>(result).reason
                                                 : std::get<fwinfo::Described>(result).text;
@@ -56,61 +77,44 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         InspectCase{
             "image",
-            [](const TempFolder& f) {
-                return f.write("p5.bin",
-                               mkimage::sample_image(sample(ModelNumber::VelkarDroneP5, 40960)));
-            },
+            Made::Image,
             false,
             {"EncryptedBinaryHeader { model_number: VelkarDroneP5, version: Version { "
-             "build: 28, minor: 3, major: 21 }, length: 40960, year: 2021, month: 1, day: 1 }",
+             "build: 28, minor: 3, major: 21 }, length: 40960, year: 2021, month: 1, "
+             "day: 1 }",
              "size: 40960 bytes, 2560 blocks of 16 bytes", "for: VelkarDroneP5 (0x00041005)"}},
         InspectCase{"smallest image, last block short",
-                    [](const TempFolder& f) {
-                        return f.write("tiny.bin", mkimage::sample_image(
-                                                       sample(ModelNumber::PavixDroneP0, 17)));
-                    },
+                    Made::Image,
                     false,
-                    {"size: 17 bytes, 2 blocks", "for: PavixDroneP0"}},
+                    {"size: 17 bytes, 2 blocks", "for: PavixDroneP0"},
+                    ModelNumber::PavixDroneP0,
+                    17},
         InspectCase{"unknown model",
-                    [](const TempFolder& f) {
-                        return f.write("odd.bin",
-                                       mkimage::sample_image(sample(ModelNumber{5}, 64)));
-                    },
+                    Made::Image,
                     false,
-                    {"model_number: None", "for: no known model (0x00000005)"}},
-        InspectCase{"missing",
-                    [](const TempFolder& f) { return (f.path() / "nothing.bin").string(); },
-                    true,
-                    {"missing"}},
-        InspectCase{
-            "folder", [](const TempFolder& f) { return f.path().string(); }, true, {"folder"}},
+                    {"model_number: None", "for: no known model (0x00000005)"},
+                    ModelNumber{5},
+                    64},
+        InspectCase{"missing", Made::Missing, true, {"missing"}},
+        InspectCase{"folder", Made::Folder, true, {"folder"}},
         InspectCase{"header only",
-                    [](const TempFolder& f) {
-                        return f.write("cut.bin", mkimage::sample_image(
-                                                      sample(ModelNumber::VelkarDroneP5, 16)));
-                    },
+                    Made::Image,
                     true,
-                    {"too small: 16 bytes"}},
+                    {"too small: 16 bytes"},
+                    ModelNumber::VelkarDroneP5,
+                    16},
         InspectCase{"one block index too many",
-                    [](const TempFolder& f) {
-                        const std::string path =
-                            f.write("big.bin",
-                                    mkimage::sample_image(sample(ModelNumber::VelkarDroneP5, 32)));
-                        std::filesystem::resize_file(path, 1'048'576);
-                        return path;
-                    },
+                    Made::Image,
                     true,
-                    {"too large: 1048576 bytes", "16-bit block indexes"}},
+                    {"too large: 1048576 bytes", "16-bit block indexes"},
+                    ModelNumber::VelkarDroneP5,
+                    1'048'576},
         InspectCase{"largest addressable image",
-                    [](const TempFolder& f) {
-                        const std::string path =
-                            f.write("edge.bin",
-                                    mkimage::sample_image(sample(ModelNumber::VelkarDroneP5, 32)));
-                        std::filesystem::resize_file(path, 1'048'575);
-                        return path;
-                    },
+                    Made::Image,
                     false,
-                    {"size: 1048575 bytes, 65536 blocks"}}));
+                    {"size: 1048575 bytes, 65536 blocks"},
+                    ModelNumber::VelkarDroneP5,
+                    1'048'575}));
 
 struct RunResult {
     int status;
