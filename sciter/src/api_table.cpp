@@ -49,8 +49,8 @@ int attach_event_handler(HWINDOW handle, SciterEventHandler handler, void* tag,
 int load_html(HWINDOW handle, const std::uint8_t* html, std::uint32_t length,
               const char* base_url) {
     auto window = find_window(handle);
-    if (!window || (html == nullptr && length != 0) || base_url != nullptr) return 0;
-    window->load_html(std::string(reinterpret_cast<const char*>(html), length));
+    if (!window || (html == nullptr && length != 0)) return 0;
+    window->load_html(std::string(reinterpret_cast<const char*>(html), length), base_url);
     return 1;
 }
 

@@ -111,8 +111,8 @@ void EngineWindow::attach(SciterEventHandler handler, void* tag, std::uint32_t s
     handler(tag, view_, HANDLE_INITIALIZATION, &attached);
 }
 
-void EngineWindow::load_html(std::string html) {
-    webkit_web_view_load_html(view(), html.c_str(), nullptr);
+void EngineWindow::load_html(const std::string& html, const char* base_url) {
+    webkit_web_view_load_html(view(), html.c_str(), base_url);
 }
 
 void EngineWindow::diagnostic(std::uint32_t severity, const std::string& text) const {

@@ -41,7 +41,7 @@ public:
     void set_host_callback(SciterHostCallback callback, void* param);
     void set_debug_output(SciterDebugOutput output, void* param);
     void attach(SciterEventHandler handler, void* tag, std::uint32_t subscription);
-    void load_html(std::string html);
+    void load_html(const std::string& html, const char* base_url);
     void diagnostic(std::uint32_t severity, const std::string& text) const;
 
     // Calls page function `function_id` with the arguments (a JSON array).
