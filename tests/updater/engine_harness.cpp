@@ -11,7 +11,9 @@ namespace updater_test {
 namespace fs = std::filesystem;
 
 namespace {
-const std::string stop_port = "/dev/null/engine-test-stop";
+// Ports the engine cannot open, enough to make any list it knows look grown.
+const std::vector<std::string> stop_ports{"/dev/null/engine-stop-0", "/dev/null/engine-stop-1",
+                                          "/dev/null/engine-stop-2", "/dev/null/engine-stop-3"};
 constexpr auto step = std::chrono::milliseconds(5);
 }  // namespace
 
@@ -77,9 +79,15 @@ void EngineHarness::fail_listing(bool fail) {
     listing_fails_ = fail;
 }
 
+void EngineHarness::use_real_port_listing() {
+    std::lock_guard lock(mutex_);
+    real_listing_ = true;
+}
+
 std::optional<std::vector<std::string>> EngineHarness::list() {
     std::lock_guard lock(mutex_);
     ++listings_;
+    if (real_listing_) return talvex_sp::list_ports();
     if (listing_fails_) return std::nullopt;
     return ports_;
 }
@@ -203,7 +211,10 @@ void EngineHarness::stop() {
         channels_->version.second = updater::channel::make<std::string>().second;
         channels_->progress.second = updater::channel::make<std::string>().second;
         channels_->status.second = updater::channel::make<std::string>().second;
-        ports_.push_back(stop_port);
+        // A port list that has grown by ports the engine cannot open.
+        if (real_listing_) ports_ = talvex_sp::list_ports().value_or(std::vector<std::string>{});
+        real_listing_ = false;
+        ports_.insert(ports_.begin(), stop_ports.begin(), stop_ports.end());
         listing_fails_ = false;
     }
     // Any window or transfer still running is over at its next pass.

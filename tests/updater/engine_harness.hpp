@@ -63,6 +63,8 @@ public:
     Install install;
 
     void set_ports(std::vector<std::string> ports);
+    // Lists the machine's ports (under the plug-in harness) instead of the ones the test sets.
+    void use_real_port_listing();
     void fail_listing(bool fail);
     void start();
     // Waits (bounded) until the record satisfies `done`; false when the time ran out.
@@ -87,6 +89,7 @@ private:
     std::vector<std::string> ports_;
     bool listing_fails_ = false;
     std::size_t listings_ = 0;
+    bool real_listing_ = false;
     Record record_;
     std::atomic<bool> refusing_{false};
     std::atomic<bool> finished_{false};
