@@ -7,6 +7,10 @@ set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
 
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
+# Every object is built by this one GCC, so its notes on the argument passing change of GCC 7.1 say
+# nothing to us. GCC 12 also warns wrongly about overlapping copies inside std::string's append when
+# size_t is 32 bits (GCC bug 105329); the amd64 build keeps that warning.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi -Wno-restrict")
 # Debian's per-triplet pkg-config searches only the armhf .pc files.
 set(PKG_CONFIG_EXECUTABLE arm-linux-gnueabihf-pkg-config CACHE FILEPATH "pkg-config for armhf")
 
