@@ -10,6 +10,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +152,8 @@ struct RefusalCase {
     std::vector<std::string> device;               // devsim options, or no device
     std::string shows;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class DevicesLeftAlone : public PluggedProgram,
                          public ::testing::WithParamInterface<RefusalCase> {};

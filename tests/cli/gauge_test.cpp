@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct RatioCase {
     const char* text;
     double ratio;
 };
+
+void PrintTo(const RatioCase& c, std::ostream* out) { *out << c.text; }
 
 class FillRatio : public ::testing::TestWithParam<RatioCase> {};
 
@@ -45,6 +48,8 @@ struct GaugeCase {
     std::string middle_line;  // glyphs of the label line of a 12x3 gauge
     std::string styles;       // the same on every line
 };
+
+void PrintTo(const GaugeCase& c, std::ostream* out) { *out << c.name; }
 
 class GaugeDrawing : public ::testing::TestWithParam<GaugeCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct DecodeCase {
     std::vector<std::string> keys;
     std::string left_over;  // an unfinished sequence waiting for more bytes
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class Decoding : public ::testing::TestWithParam<DecodeCase> {};
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <variant>
@@ -83,6 +84,8 @@ struct TypedCase {
     std::string typed;
     std::string first_key;
 };
+
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
 
 class TypedKeys : public InputThreadOnPty, public ::testing::WithParamInterface<TypedCase> {};
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,8 @@ struct EndCase {
     std::optional<std::string> draw_error;
     std::string error;
 };
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class LoopEnds : public ::testing::TestWithParam<EndCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct WrapCase {
     int width;
     std::vector<std::u32string> lines;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 
 class Wrapping : public ::testing::TestWithParam<WrapCase> {};
 
@@ -45,6 +48,8 @@ struct CellsCase {
     std::string utf8;
     std::u32string cells;
 };
+
+void PrintTo(const CellsCase& c, std::ostream* out) { *out << c.name; }
 
 class TextCells : public ::testing::TestWithParam<CellsCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct LayoutCase {
     std::vector<Placement> white_text;
     GaugeRows gauge;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<std::string> blank(Size size, char fill) {
     return std::vector<std::string>(static_cast<std::size_t>(size.rows),

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +95,8 @@ struct KeyCase {
     std::string arguments;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 class AnyKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(AnyKey, EndsWithStatusZeroAndGivesTheTerminalBack) {
@@ -135,6 +138,8 @@ struct NoTerminalCase {
     const char* name;
     std::string redirections;
 };
+
+void PrintTo(const NoTerminalCase& c, std::ostream* out) { *out << c.name; }
 
 class NoTerminal : public ::testing::TestWithParam<NoTerminalCase> {};
 
