@@ -1,0 +1,69 @@
+// Prints the engine's figures: the paced transfer against the wire limit with its CPU share, and
+// the answer latency on a bare pseudo-terminal.
+#include <cstdio>
+
+#include "bench_engine.hpp"
+
+namespace bench {
+bool paced_transfer();
+bool answer_latency();
+
+ScratchImage::ScratchImage(std::size_t size) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "engine-bench-XXXXXX").string();
+    root = mkdtemp(pattern.data());
+    std::filesystem::create_directory(root / "firmware");
+    const std::uint8_t header[16] = {0x05, 0x10, 0x04, 0x00, 0x1C, 0x00, 0x03, 0x15,
+                                     0x00, 0xA0, 0x00, 0x00, 0xE5, 0x07, 0x05, 0x0C};
+    bytes.assign(header, header + 16);
+    for (std::size_t i = 16; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 131 + 7));
+    std::ofstream(file(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<std::streamsize>(bytes.size()));
+}
+
+BenchEngine::BenchEngine(const ScratchImage& image, std::string port)
+    : model_(updater::channel::make<std::string>()),
+      version_(updater::channel::make<std::string>()),
+      progress_(updater::channel::make<std::string>()),
+      status_(updater::channel::make<std::string>(wakeup_)),
+      ports_(std::make_shared<std::vector<std::string>>()) {
+    auto environment = updater::Environment::real();
+    environment.executable_path = [exe = (image.root / "velkar_updater").string()] {
+        return std::optional<std::string>(exe);
+    };
+    // Empty at the snapshot, the device's port from the first poll on.
+    environment.list_ports = [calls = std::make_shared<int>(0), port]() mutable {
+        return std::optional<std::vector<std::string>>(
+            (*calls)++ == 0 ? std::vector<std::string>{} : std::vector<std::string>{port});
+    };
+    // The thread owns the engine and the sending ends: once the bench drops its receiving ends the
+    // engine's next report fails and it stops.
+    thread_ = std::thread([engine = updater::Updater::terminal(std::move(environment)),
+                           model = std::move(model_.first), version = std::move(version_.first),
+                           progress = std::move(progress_.first),
+                           status = std::move(status_.first)]() mutable {
+        engine.run(model, version, progress, status);
+    });
+}
+
+BenchEngine::~BenchEngine() { thread_.detach(); }
+
+std::optional<Clock::time_point> BenchEngine::wait_status(const std::string& text,
+                                                          std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        while (auto value = status_.second.try_recv()) {
+            if (*value == text) return Clock::now();
+        }
+        wakeup_->wait(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+}
+
+}  // namespace bench
+
+int main() {
+    const bool paced = bench::paced_transfer();
+    const bool latency = bench::answer_latency();
+    std::fflush(stdout);
+    std::_Exit(paced && latency ? 0 : 1);  // engine threads are left to end with the process
+}
