@@ -1,11 +1,10 @@
 #include "curses_screen.hpp"
 
+#include <curses.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
-
-#include <curses.h>
 
 namespace cli::terminal {
 namespace {

@@ -77,7 +77,8 @@ void draw_gauge(CellGrid& grid, Rect area, std::string_view progress_text) {
     }
     if (area.height <= 0) return;
     std::u32string label = to_cells(progress_text) + U'%';
-    if (static_cast<int>(label.size()) > area.width) label.resize(static_cast<std::size_t>(area.width));
+    if (static_cast<int>(label.size()) > area.width)
+        label.resize(static_cast<std::size_t>(area.width));
     const int label_left = (area.width - static_cast<int>(label.size())) / 2;
     const int label_row = area.top + area.height / 2;
     for (std::size_t i = 0; i < label.size(); ++i) {

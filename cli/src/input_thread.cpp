@@ -40,8 +40,8 @@ private:
         const std::int64_t now = now_ms();
         std::int64_t timeout = std::max<std::int64_t>(tick_period_ms - (now - last_tick_), 0);
         if (!pending_.empty()) {
-            timeout = std::min(timeout, std::max<std::int64_t>(
-                                            sequence_wait_ms - (now - pending_since_), 0));
+            timeout = std::min(
+                timeout, std::max<std::int64_t>(sequence_wait_ms - (now - pending_since_), 0));
         }
         return timeout;
     }

@@ -44,7 +44,8 @@ std::vector<std::u32string> wrap_paragraph(std::string_view text, int width) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find('\n', start);
-        wrap_line(to_cells(text.substr(start, end - start)), static_cast<std::size_t>(width), lines);
+        wrap_line(to_cells(text.substr(start, end - start)), static_cast<std::size_t>(width),
+                  lines);
         if (end == std::string_view::npos) break;
         start = end + 1;
     }

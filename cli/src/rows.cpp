@@ -25,7 +25,8 @@ std::vector<Rect> split_rows(Rect area, std::span<const int> percentages) {
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return remainders[a] > remainders[b]; });
     int left_over = area.height - std::accumulate(heights.begin(), heights.end(), 0);
-    for (std::size_t i = 0; left_over > 0 && i < order.size(); ++i, --left_over) ++heights[order[i]];
+    for (std::size_t i = 0; left_over > 0 && i < order.size(); ++i, --left_over)
+        ++heights[order[i]];
 
     std::vector<Rect> rows;
     int top = area.top;

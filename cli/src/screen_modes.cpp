@@ -11,7 +11,8 @@ namespace {
 constexpr std::string_view enter_alternate_screen = "\x1b[?1049h";
 constexpr std::string_view leave_alternate_screen = "\x1b[?1049l";
 // Press, drag and any motion reports, in the urxvt and SGR encodings; off in the reverse order.
-constexpr std::string_view mouse_capture_on = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1015h\x1b[?1006h";
+constexpr std::string_view mouse_capture_on =
+    "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1015h\x1b[?1006h";
 constexpr std::string_view mouse_capture_off =
     "\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view show_cursor = "\x1b[?25h";
@@ -37,8 +38,10 @@ std::optional<Error> leave(int fd) {
 }  // namespace
 
 Result<UndoGuard> enter_screen_modes(int fd) {
-    if (!::isatty(fd)) return Error{"entering the alternate screen: standard output is not a terminal"};
-    if (!write_all(fd, enter_alternate_screen)) return system_error("entering the alternate screen");
+    if (!::isatty(fd))
+        return Error{"entering the alternate screen: standard output is not a terminal"};
+    if (!write_all(fd, enter_alternate_screen))
+        return system_error("entering the alternate screen");
     UndoGuard entered([fd] { return leave(fd); });
     if (!write_all(fd, mouse_capture_on)) return system_error("switching mouse capture on");
     return entered;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,7 +72,8 @@ protected:
     fs::path devices() const { return devices_; }
 
     void start_program() {
-        tmux_.emplace("cd '" + dir().string() + "' && ./velkar_updater_cli; exec sleep 600", 80, 24);
+        tmux_.emplace("cd '" + dir().string() + "' && ./velkar_updater_cli; exec sleep 600", 80,
+                      24);
         tmux_->record_output((dir() / "terminal-output").string());
     }
 
@@ -116,7 +117,8 @@ TEST_F(PluggedProgram, UpdatesAPluggedDeviceAndServesItAgainOnlyAfterAReplug) {
     tmux_->wait_for([&](const std::vector<std::string>& lines) {
         for (const auto& line : lines) {
             std::smatch found;
-            if (std::regex_match(line, found, percentage) && found[1] != "0.00" && found[1] != "100.00") {
+            if (std::regex_match(line, found, percentage) && found[1] != "0.00" &&
+                found[1] != "100.00") {
                 labels.insert(found[1]);
             }
         }
@@ -180,17 +182,19 @@ TEST_P(DevicesLeftAlone, ShowWhy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reasons, DevicesLeftAlone,
-    ::testing::Values(
-        RefusalCase{"application_mode", "VelkarDroneP5",
-                    {"--modes", "RunApplication", "--expect-nothing", "--time-limit", "4000"},
-                    "Reconnect with bootloader mode"},
-        RefusalCase{"no_image_of_its_model", "VelkarDroneP6",
-                    {"--expect-nothing", "--time-limit", "4000"},
-                    "Can't find available firmware file"},
-        RefusalCase{"no_images", std::nullopt, {}, "No firmware files"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reasons, DevicesLeftAlone,
+                         ::testing::Values(RefusalCase{"application_mode",
+                                                       "VelkarDroneP5",
+                                                       {"--modes", "RunApplication",
+                                                        "--expect-nothing", "--time-limit", "4000"},
+                                                       "Reconnect with bootloader mode"},
+                                           RefusalCase{"no_image_of_its_model",
+                                                       "VelkarDroneP6",
+                                                       {"--expect-nothing", "--time-limit", "4000"},
+                                                       "Can't find available firmware file"},
+                                           RefusalCase{
+                                               "no_images", std::nullopt, {}, "No firmware files"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cli

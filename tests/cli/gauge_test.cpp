@@ -29,9 +29,9 @@ TEST_P(FillRatio, IsHeldWithinZeroAndOne) {
 INSTANTIATE_TEST_SUITE_P(
     ProgressTexts, FillRatio,
     ::testing::Values(RatioCase{"0.0", 0.0}, RatioCase{"50", 0.5}, RatioCase{"100", 1.0},
-                      RatioCase{"100.00", 1.0}, RatioCase{"37.21", 0.3721},
-                      RatioCase{"+25", 0.25}, RatioCase{".5", 0.005}, RatioCase{"5.", 0.05},
-                      RatioCase{"1e2", 1.0}, RatioCase{"2.5E1", 0.25},
+                      RatioCase{"100.00", 1.0}, RatioCase{"37.21", 0.3721}, RatioCase{"+25", 0.25},
+                      RatioCase{".5", 0.005}, RatioCase{"5.", 0.05}, RatioCase{"1e2", 1.0},
+                      RatioCase{"2.5E1", 0.25},
                       // Past the ends, or not finite: held to the nearer end.
                       RatioCase{"150", 1.0}, RatioCase{"100.01", 1.0}, RatioCase{"-5", 0.0},
                       RatioCase{"inf", 1.0}, RatioCase{"Infinity", 1.0}, RatioCase{"-inf", 0.0},
@@ -57,7 +57,8 @@ TEST_P(GaugeDrawing, FillsInWholeCellsAndCentresTheLabel) {
     const GaugeCase& c = GetParam();
     CellGrid grid({12, 3});
     draw_gauge(grid, {0, 0, 12, 3}, c.text);
-    const std::vector<std::string> glyphs = {std::string(12, ' '), c.middle_line, std::string(12, ' ')};
+    const std::vector<std::string> glyphs = {std::string(12, ' '), c.middle_line,
+                                             std::string(12, ' ')};
     EXPECT_EQ(testing::glyph_lines(grid), glyphs);
     EXPECT_EQ(testing::style_lines(grid), std::vector<std::string>(3, c.styles));
 }

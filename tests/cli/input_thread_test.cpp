@@ -3,12 +3,11 @@
 
 #include "input_thread.hpp"
 
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
@@ -100,12 +99,11 @@ TEST_P(TypedKeys, ArriveAsTheFirstKeyPress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypedKeys,
-    ::testing::Values(TypedCase{"letter", "a", "a"}, TypedCase{"enter", "\r", "\r"},
-                      TypedCase{"ctrl_c", "\x03", "\x03"},
-                      TypedCase{"lone_escape_after_a_pause", "\x1b", "\x1b"},
-                      TypedCase{"arrow", "\x1b[B", "\x1b[B"},
-                      TypedCase{"function_key", "\x1b[17~", "\x1b[17~"},
-                      TypedCase{"mouse_reports_skipped", "\x1b[<0;3;4M\x1b[<0;3;4m\x1b[<35;9;9Mk", "k"}),
+    ::testing::Values(
+        TypedCase{"letter", "a", "a"}, TypedCase{"enter", "\r", "\r"},
+        TypedCase{"ctrl_c", "\x03", "\x03"}, TypedCase{"lone_escape_after_a_pause", "\x1b", "\x1b"},
+        TypedCase{"arrow", "\x1b[B", "\x1b[B"}, TypedCase{"function_key", "\x1b[17~", "\x1b[17~"},
+        TypedCase{"mouse_reports_skipped", "\x1b[<0;3;4M\x1b[<0;3;4m\x1b[<35;9;9Mk", "k"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputThreadOnPty, TicksKeepComing) {

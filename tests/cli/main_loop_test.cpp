@@ -22,7 +22,8 @@ using Texts = screen::ScreenTexts;
 
 struct Loop {
     std::shared_ptr<channel::Wakeup> wakeup = std::make_shared<channel::Wakeup>();
-    std::pair<channel::Sender<Event>, channel::Receiver<Event>> input = channel::make<Event>(wakeup);
+    std::pair<channel::Sender<Event>, channel::Receiver<Event>> input =
+        channel::make<Event>(wakeup);
     std::pair<channel::Sender<std::string>, channel::Receiver<std::string>> model =
         channel::make<std::string>(wakeup);
     std::pair<channel::Sender<std::string>, channel::Receiver<std::string>> version =
@@ -56,9 +57,9 @@ TEST(MainLoop, ShowsQuickTextsOnePerPassInOrderAndKeepsTheLast) {
     }
     std::vector<std::string> statuses;
     EXPECT_FALSE(loop.run(recording(statuses, loop.input.first, 5)).has_value());
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Press any key to exit.", "Connect to : /dev/ttyUSB0",
-                                                  "Connected", "Check update location",
-                                                  "Check update location"}));
+    EXPECT_EQ(statuses, (std::vector<std::string>{
+                            "Press any key to exit.", "Connect to : /dev/ttyUSB0", "Connected",
+                            "Check update location", "Check update location"}));
 }
 
 TEST(MainLoop, KeepsTheLastTextsAndEndsByKeyAfterTheEngineIsGone) {
@@ -73,7 +74,8 @@ TEST(MainLoop, KeepsTheLastTextsAndEndsByKeyAfterTheEngineIsGone) {
         return std::nullopt;
     };
     EXPECT_FALSE(loop.run(draw).has_value());
-    EXPECT_EQ(models, (std::vector<std::string>{"velkar_updater_cli", "VelkarDroneP5", "VelkarDroneP5"}));
+    EXPECT_EQ(models,
+              (std::vector<std::string>{"velkar_updater_cli", "VelkarDroneP5", "VelkarDroneP5"}));
 }
 
 struct EndCase {
@@ -106,12 +108,13 @@ TEST_P(LoopEnds, WithTheErrorThatStoppedIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, LoopEnds,
-    ::testing::Values(
-        EndCase{"input_failure", Event{input::InputFailure{"reading terminal input: I/O error"}},
-                std::nullopt, "reading terminal input: I/O error"},
-        EndCase{"input_thread_gone", std::nullopt, std::nullopt,
-                "reading terminal input: the input thread has stopped"},
-        EndCase{"drawing_fails", Event{input::Tick{}}, "drawing the screen: broken", "drawing the screen: broken"}),
+    ::testing::Values(EndCase{"input_failure",
+                              Event{input::InputFailure{"reading terminal input: I/O error"}},
+                              std::nullopt, "reading terminal input: I/O error"},
+                      EndCase{"input_thread_gone", std::nullopt, std::nullopt,
+                              "reading terminal input: the input thread has stopped"},
+                      EndCase{"drawing_fails", Event{input::Tick{}}, "drawing the screen: broken",
+                              "drawing the screen: broken"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With nothing queued the loop sleeps; a text sent later wakes it and is drawn.

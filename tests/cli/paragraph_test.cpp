@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"line_ends", "a\nb", 10, {U"a", U"b"}},
                       WrapCase{"empty_line_kept", "a\n\nb", 10, {U"a", U"", U"b"}},
                       WrapCase{"long_word_cut", "abcdefghij", 4, {U"abcd", U"efgh", U"ij"}},
-                      WrapCase{"empty", "", 5, {U""}},
-                      WrapCase{"no_width", "text", 0, {}}),
+                      WrapCase{"empty", "", 5, {U""}}, WrapCase{"no_width", "text", 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CellsCase {
@@ -55,18 +54,24 @@ class TextCells : public ::testing::TestWithParam<CellsCase> {};
 
 TEST_P(TextCells, KeepPrintableTextOnly) { EXPECT_EQ(to_cells(GetParam().utf8), GetParam().cells); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, TextCells,
-    ::testing::Values(CellsCase{"ascii", "P5", U"P5"}, CellsCase{"accented", "d\xc3\xa9j\xc3\xa0", U"déjà"},
-                      CellsCase{"three_byte", "\xe2\x86\x92", U"→"},
-                      CellsCase{"escape_sequence", "a\x1b[2Jb", U"a [2Jb"},
-                      CellsCase{"c1_control", "a\xc2\x9b" "b", U"a b"},
-                      CellsCase{"tab_and_return", "a\tb\r", U"a b "},
-                      CellsCase{"stray_continuation", "a\x80" "b", U"a\uFFFDb"},
-                      CellsCase{"truncated", "a\xe2\x86", U"a\uFFFD"},
-                      CellsCase{"overlong", "\xc0\xaf", U"\uFFFD\uFFFD"},
-                      CellsCase{"surrogate", "\xed\xa0\x80", U"\uFFFD"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bytes, TextCells,
+                         ::testing::Values(CellsCase{"ascii", "P5", U"P5"},
+                                           CellsCase{"accented", "d\xc3\xa9j\xc3\xa0", U"déjà"},
+                                           CellsCase{"three_byte", "\xe2\x86\x92", U"→"},
+                                           CellsCase{"escape_sequence", "a\x1b[2Jb", U"a [2Jb"},
+                                           CellsCase{"c1_control",
+                                                     "a\xc2\x9b"
+                                                     "b",
+                                                     U"a b"},
+                                           CellsCase{"tab_and_return", "a\tb\r", U"a b "},
+                                           CellsCase{"stray_continuation",
+                                                     "a\x80"
+                                                     "b",
+                                                     U"a\uFFFDb"},
+                                           CellsCase{"truncated", "a\xe2\x86", U"a\uFFFD"},
+                                           CellsCase{"overlong", "\xc0\xaf", U"\uFFFD\uFFFD"},
+                                           CellsCase{"surrogate", "\xed\xa0\x80", U"\uFFFD"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cli::screen

@@ -27,10 +27,13 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string at_column(int column, const std::string& text) { return std::string(column, ' ') + text; }
+std::string at_column(int column, const std::string& text) {
+    return std::string(column, ' ') + text;
+}
 
 // A copy of the program in a directory of its own, with one image in firmware/ so the engine
-// waits quietly for a device, run in a tmux pane that reports its exit status and terminal settings.
+// waits quietly for a device, run in a tmux pane that reports its exit status and terminal
+// settings.
 class ProgramInTmux {
 public:
     explicit ProgramInTmux(const std::string& arguments_and_redirections = "", int columns = 80,
@@ -39,10 +42,9 @@ public:
         fs::copy_file(VELKAR_UPDATER_CLI, dir / "velkar_updater_cli");
         fs::create_directory(dir / "firmware");
         std::ofstream(dir / "firmware" / "sample.bin") << std::string(64, 'x');
-        const std::string command = "cd '" + dir.string() +
-                                    "' && stty -g > stty.before; ./velkar_updater_cli " +
-                                    arguments_and_redirections +
-                                    "; echo \"EXIT=$?\"; stty -g > stty.after; exec sleep 600";
+        const std::string command =
+            "cd '" + dir.string() + "' && stty -g > stty.before; ./velkar_updater_cli " +
+            arguments_and_redirections + "; echo \"EXIT=$?\"; stty -g > stty.after; exec sleep 600";
         tmux_.emplace(command, columns, rows);
     }
 
@@ -83,7 +85,8 @@ TEST(Terminal, FirstScreenShowsTheInitialTextsWithMouseCaptureOnAndTheCursorHidd
     EXPECT_EQ(lines[8], at_column(28, "Waiting for new device."));
     EXPECT_EQ(lines[13], at_column(38, "0.0%"));
     EXPECT_EQ(lines[18], at_column(29, "Press any key to exit."));
-    EXPECT_EQ(program.tmux().pane_format("#{alternate_on} #{mouse_all_flag} #{mouse_sgr_flag} #{cursor_flag}"),
+    EXPECT_EQ(program.tmux().pane_format(
+                  "#{alternate_on} #{mouse_all_flag} #{mouse_sgr_flag} #{cursor_flag}"),
               "1 1 1 0");
     program.tmux().send_keys({"q"});
     EXPECT_EQ(program.exit_status(), 0);
@@ -109,13 +112,13 @@ TEST_P(AnyKey, EndsWithStatusZeroAndGivesTheTerminalBack) {
     EXPECT_TRUE(program.terminal_settings_restored());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AnyKey,
-                         ::testing::Values(KeyCase{"letter", "a", ""}, KeyCase{"enter", "Enter", ""},
-                                           KeyCase{"escape", "Escape", ""}, KeyCase{"arrow", "Up", ""},
-                                           KeyCase{"function_key", "F5", ""},
-                                           KeyCase{"ctrl_c", "C-c", ""},
-                                           KeyCase{"arguments_ignored", "x", "--help -v extra"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AnyKey,
+    ::testing::Values(KeyCase{"letter", "a", ""}, KeyCase{"enter", "Enter", ""},
+                      KeyCase{"escape", "Escape", ""}, KeyCase{"arrow", "Up", ""},
+                      KeyCase{"function_key", "F5", ""}, KeyCase{"ctrl_c", "C-c", ""},
+                      KeyCase{"arguments_ignored", "x", "--help -v extra"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Terminal, MouseAndResizeDoNotEndItAndTheNextDrawingFillsTheNewSize) {
     ProgramInTmux program;
