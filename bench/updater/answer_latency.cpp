@@ -24,7 +24,8 @@ using talvex::protocol::DataType;
 using talvex::system::DeviceType;
 
 void put(int fd, DataType type, const std::vector<std::uint8_t>& payload) {
-    const auto frame = talvex::communication::transfer::transfer(type, DeviceType::Drone, DeviceType::Host, payload);
+    const auto frame = talvex::communication::transfer::transfer(type, DeviceType::Drone,
+                                                                 DeviceType::Host, payload);
     [[maybe_unused]] auto written = write(fd, frame.data(), frame.size());
 }
 
@@ -60,15 +61,18 @@ bool answer_latency() {
         const ssize_t got = read(far, buffer, sizeof buffer);
         if (got <= 0) continue;
         if (asked_at) {
-            samples.push_back(std::chrono::duration<double, std::milli>(arrived - *asked_at).count());
+            samples.push_back(
+                std::chrono::duration<double, std::milli>(arrived - *asked_at).count());
             asked_at.reset();
         }
         receiver.push_slice(std::span(buffer, static_cast<std::size_t>(got)));
         while (receiver.check() == talvex::communication::receiver::ReceiverState::FrameReady) {
             receiver.clear();
-            const auto data = talvex::communication::handler::check(receiver.get_header(), receiver.get_data());
+            const auto data =
+                talvex::communication::handler::check(receiver.get_header(), receiver.get_data());
             if (const auto* request = std::get_if<talvex::protocol::Request>(&data)) {
-                if (request->data_type == DataType::Information) put(far, DataType::Information, information(1));
+                if (request->data_type == DataType::Information)
+                    put(far, DataType::Information, information(1));
                 if (request->data_type == DataType::UpdateLocation && !located) {
                     located = true;
                     put(far, DataType::UpdateLocation, {0, 0});
@@ -79,7 +83,8 @@ bool answer_latency() {
                     put(far, DataType::Information, information(3));
                     complete = true;
                 } else {
-                    put(far, DataType::UpdateLocation, {static_cast<std::uint8_t>(next), static_cast<std::uint8_t>(next >> 8)});
+                    put(far, DataType::UpdateLocation,
+                        {static_cast<std::uint8_t>(next), static_cast<std::uint8_t>(next >> 8)});
                     asked_at = Clock::now();
                 }
             }
@@ -88,9 +93,13 @@ bool answer_latency() {
     close(near);
     if (samples.empty()) return false;
     std::sort(samples.begin(), samples.end());
-    const auto at = [&samples](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1))]; };
-    std::printf("answer latency, unpaced pty, %zu requests: median %.3f ms, p99 %.3f ms, max %.3f ms "
-                "(targets 0.2 / 1.5 ms)\n", samples.size(), at(0.5), at(0.99), samples.back());
+    const auto at = [&samples](double q) {
+        return samples[static_cast<std::size_t>(q * (samples.size() - 1))];
+    };
+    std::printf(
+        "answer latency, unpaced pty, %zu requests: median %.3f ms, p99 %.3f ms, max %.3f ms "
+        "(targets 0.2 / 1.5 ms)\n",
+        samples.size(), at(0.5), at(0.99), samples.back());
     return true;
 }
 

@@ -4,15 +4,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "updater/channel.hpp"
 #include "updater/updater.hpp"
@@ -35,11 +34,14 @@ public:
     BenchEngine(const ScratchImage& image, std::string port);
     ~BenchEngine();
     // Waits for a status text (bounded); its arrival time.
-    std::optional<Clock::time_point> wait_status(const std::string& text, std::chrono::seconds limit);
+    std::optional<Clock::time_point> wait_status(const std::string& text,
+                                                 std::chrono::seconds limit);
 
 private:
-    std::shared_ptr<updater::channel::Wakeup> wakeup_ = std::make_shared<updater::channel::Wakeup>();
-    std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>> model_, version_, progress_, status_;
+    std::shared_ptr<updater::channel::Wakeup> wakeup_ =
+        std::make_shared<updater::channel::Wakeup>();
+    std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>>
+        model_, version_, progress_, status_;
     std::shared_ptr<std::vector<std::string>> ports_;
     std::thread thread_;
 };

@@ -21,7 +21,8 @@ double process_cpu_seconds() {
 
 bool paced_transfer() {
     ScratchImage image(40'960);
-    FILE* devsim = popen((std::string(VELKAR_DEVSIM) + " --time-limit 60000 " + image.file().string()).c_str(), "r");
+    FILE* devsim = popen(
+        (std::string(VELKAR_DEVSIM) + " --time-limit 60000 " + image.file().string()).c_str(), "r");
     char line[256] = {};
     if (devsim == nullptr || std::fgets(line, sizeof line, devsim) == nullptr) return false;
     std::string pty(line + 4);
@@ -41,10 +42,13 @@ bool paced_transfer() {
     }
     const double wall = std::chrono::duration<double>(*done - *first).count();
     const double wire = 1280.0 * (42 + 10) * 10 / 57'600;
-    std::printf("paced transfer, 40,960 bytes at 57,600 baud: %.3f s, wire limit %.3f s, ratio %.4f x "
-                "(target <= 1.02)\n", wall, wire, wall / wire);
-    std::printf("engine CPU during the paced transfer: %.3f s of %.3f s wall = %.2f %% (target <= 5 %%)\n",
-                cpu, wall, 100.0 * cpu / wall);
+    std::printf(
+        "paced transfer, 40,960 bytes at 57,600 baud: %.3f s, wire limit %.3f s, ratio %.4f x "
+        "(target <= 1.02)\n",
+        wall, wire, wall / wire);
+    std::printf(
+        "engine CPU during the paced transfer: %.3f s of %.3f s wall = %.2f %% (target <= 5 %%)\n",
+        cpu, wall, 100.0 * cpu / wall);
     std::printf("device verdict: %s", verdict);
     return true;
 }

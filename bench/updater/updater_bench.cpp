@@ -16,8 +16,9 @@ ScratchImage::ScratchImage(std::size_t size) {
                                      0x00, 0xA0, 0x00, 0x00, 0xE5, 0x07, 0x05, 0x0C};
     bytes.assign(header, header + 16);
     for (std::size_t i = 16; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 131 + 7));
-    std::ofstream(file(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 BenchEngine::BenchEngine(const ScratchImage& image, std::string port)

@@ -1,3 +1,5 @@
+#include "catalogue.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.hpp"
 #include "engine_harness.hpp"
 
 namespace {
@@ -18,7 +19,7 @@ using updater_test::Install;
 
 struct Entry {
     const char* name;
-    std::size_t size;      // 0: a subfolder holding a good image
+    std::size_t size;  // 0: a subfolder holding a good image
     bool accepted;
     ModelNumber model = ModelNumber::VelkarDroneP5;
 };
@@ -33,19 +34,22 @@ void add_entry(const Install& install, const Entry& entry) {
         fs::create_directory(install.firmware() / entry.name);
         Install inner;
         inner.add_image("inside.bin", entry.model, {}, 64);
-        fs::copy_file(inner.firmware() / "inside.bin", install.firmware() / entry.name / "inside.bin");
+        fs::copy_file(inner.firmware() / "inside.bin",
+                      install.firmware() / entry.name / "inside.bin");
     } else if (entry.model == ModelNumber::None) {
         std::string text = "READ ME: these are the images for the field kits.\n";
         text.resize(entry.size, '.');
         std::ofstream(install.firmware() / entry.name) << text;
     } else {
-        install.add_image(entry.name, entry.model, {.build = 3, .minor = 1, .major = 21}, entry.size);
+        install.add_image(entry.name, entry.model, {.build = 3, .minor = 1, .major = 21},
+                          entry.size);
     }
 }
 
 std::vector<std::string> listing_order(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     return names;
 }
 
@@ -99,19 +103,21 @@ TEST_P(Catalogue, TakesUsableImagesInListingOrderAndTracesThemInTheWindowFace) {
     EXPECT_TRUE(terminal_trace.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, Catalogue, testing::Values(
-    CatalogueCase{"SixteenBytesIsNoImageSeventeenIs",
-                  {{"a.bin", 16, false}, {"b.bin", 17, true}, {"c.bin", 40'960, true}}},
-    CatalogueCase{"SubfoldersAreNotLookedInto",
-                  {{"nested", 0, false}, {"p5.bin", 96, true}}},
-    CatalogueCase{"UnknownModelIsStillAnImage",
-                  {{"README.txt", 40, true, ModelNumber::None}, {"p5.bin", 96, true}}},
-    CatalogueCase{"TwoImagesOfOneModelBothEnter",
-                  {{"old.bin", 96, true}, {"new.bin", 128, true}, {"tiny.bin", 3, false}}},
-    // Block indexes are 16 bits: an image of 65,536 blocks or more could not be sent whole.
-    CatalogueCase{"ImagesPastTheBlockIndexRangeAreLeftOut",
-                  {{"largest.bin", 1'048'575, true}, {"too-large.bin", 1'048'576, false},
-                   {"p5.bin", 96, true}}}),
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Catalogue,
+    testing::Values(
+        CatalogueCase{"SixteenBytesIsNoImageSeventeenIs",
+                      {{"a.bin", 16, false}, {"b.bin", 17, true}, {"c.bin", 40'960, true}}},
+        CatalogueCase{"SubfoldersAreNotLookedInto", {{"nested", 0, false}, {"p5.bin", 96, true}}},
+        CatalogueCase{"UnknownModelIsStillAnImage",
+                      {{"README.txt", 40, true, ModelNumber::None}, {"p5.bin", 96, true}}},
+        CatalogueCase{"TwoImagesOfOneModelBothEnter",
+                      {{"old.bin", 96, true}, {"new.bin", 128, true}, {"tiny.bin", 3, false}}},
+        // Block indexes are 16 bits: an image of 65,536 blocks or more could not be sent whole.
+        CatalogueCase{"ImagesPastTheBlockIndexRangeAreLeftOut",
+                      {{"largest.bin", 1'048'575, true},
+                       {"too-large.bin", 1'048'576, false},
+                       {"p5.bin", 96, true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Catalogue, MissingFolderGivesAnEmptyCatalogue) {
@@ -121,9 +127,9 @@ TEST(Catalogue, MissingFolderGivesAnEmptyCatalogue) {
     auto window = updater::Updater::window(environment(install, trace));
     window.load_catalogue();
     EXPECT_TRUE(window.catalogue_empty());
-    EXPECT_EQ(trace, (std::vector<std::string>{
-                         updater::quoted_path(install.executable().string()),
-                         updater::quoted_path(install.firmware().string()) + " is Exists : false"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{updater::quoted_path(install.executable().string()),
+                                               updater::quoted_path(install.firmware().string()) +
+                                                   " is Exists : false"}));
 }
 
 TEST(Catalogue, QuotedPathEscapesWhatWouldBreakTheLine) {
@@ -151,8 +157,9 @@ TEST(Catalogue, ExecutableStartedThroughASymbolicLinkLooksBesideTheRealFile) {
 
     EXPECT_EQ(output.rfind(updater::quoted_path(real_place.executable().string()) + "\n", 0), 0u)
         << output;
-    EXPECT_NE(output.find(updater::quoted_path(real_place.firmware().string()) + " is Exists : true"),
-              std::string::npos);
+    EXPECT_NE(
+        output.find(updater::quoted_path(real_place.firmware().string()) + " is Exists : true"),
+        std::string::npos);
     EXPECT_NE(output.find("images: 1\n"), std::string::npos) << output;
 }
 

@@ -1,10 +1,10 @@
+#include "updater/channel.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <thread>
-
-#include "updater/channel.hpp"
 
 namespace {
 
@@ -19,7 +19,8 @@ TEST(Channel, KeepsOrderAndDeliversWhatWasSentBeforeTheSenderLeft) {
     std::string value;
     std::vector<std::string> got;
     while (receiver.try_recv(value) == RecvStatus::Value) got.push_back(value);
-    EXPECT_EQ(got, (std::vector<std::string>{"Connect to : /dev/ttyUSB0", "Connected", "Update Complete"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"Connect to : /dev/ttyUSB0", "Connected",
+                                             "Update Complete"}));
     EXPECT_EQ(receiver.try_recv(value), RecvStatus::Disconnected);
 }
 

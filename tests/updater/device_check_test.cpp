@@ -8,8 +8,8 @@ namespace {
 
 using namespace updater_test;
 using talvex::system::DeviceType;
-using talvex::system::ModeUpdate;
 using talvex::system::ModelNumber;
+using talvex::system::ModeUpdate;
 using Texts = std::vector<std::string>;
 
 constexpr talvex::system::Version image_version{.build = 28, .minor = 3, .major = 21};
@@ -61,11 +61,13 @@ TEST_P(DeviceCheck, SilentDeviceIsAskedAsEveryKindInTurnForTheWholeWindow) {
     EXPECT_TRUE(record.model.empty());
     EXPECT_TRUE(record.progress.empty());
     EXPECT_EQ(record.status, pick<Texts>(GetParam(),
-        {"Connect to : " + device.port(), "Connected", "Waiting for connect New device."},
-        {"Connect to " + device.port()}));
+                                         {"Connect to : " + device.port(), "Connected",
+                                          "Waiting for connect New device."},
+                                         {"Connect to " + device.port()}));
     if (GetParam() == FaceKind::Window) {
         const Texts tail(record.trace.end() - 3, record.trace.end());
-        EXPECT_EQ(tail, (Texts{"Number of serialport: 1", "Connect to : " + device.port(), "Connected"}));
+        EXPECT_EQ(tail,
+                  (Texts{"Number of serialport: 1", "Connect to : " + device.port(), "Connected"}));
     }
 }
 
@@ -75,8 +77,9 @@ TEST_P(DeviceCheck, PortThatCannotBeOpenedFailsToConnect) {
     wait_until_served();
     const auto record = engine.record();
     EXPECT_EQ(record.status, pick<Texts>(GetParam(),
-        {"Connect to : /dev/null/no-such-port", "Failed to Connect", "Waiting for connect New device."},
-        {"Connect to /dev/null/no-such-port"}));
+                                         {"Connect to : /dev/null/no-such-port",
+                                          "Failed to Connect", "Waiting for connect New device."},
+                                         {"Connect to /dev/null/no-such-port"}));
     if (GetParam() == FaceKind::Window) {
         EXPECT_EQ(record.trace.back(), "Failed to Connect");
     }
@@ -97,22 +100,26 @@ TEST_P(DeviceMode, ActsOnTheModeTheDeviceReports) {
     const auto face = std::get<0>(GetParam());
     const auto& c = std::get<1>(GetParam());
     EngineHarness engine(face);
-    const auto image = engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, image_version, 256);
-    FlashDevice device(image, FlashPlan{.model = c.model, .mode = c.mode, .answers_once = c.answers_once});
+    const auto image =
+        engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, image_version, 256);
+    FlashDevice device(image,
+                       FlashPlan{.model = c.model, .mode = c.mode, .answers_once = c.answers_once});
     engine.start();
     ASSERT_TRUE(engine.wait_for_listings(2));
     engine.set_ports({device.port()});
     ASSERT_TRUE(engine.wait_for([](const Record& r) {
-        return !r.status.empty() &&
-               (r.status.back() == "Update Complete" || r.status.back() == "Reconnect with bootloader mode" ||
-                r.status.back() == "Can't find available firmware file" ||
-                r.status.back() == "Waiting for connect New device.");
+        return !r.status.empty() && (r.status.back() == "Update Complete" ||
+                                     r.status.back() == "Reconnect with bootloader mode" ||
+                                     r.status.back() == "Can't find available firmware file" ||
+                                     r.status.back() == "Waiting for connect New device.");
     }));
     const auto record = engine.record();
     EXPECT_EQ(record.model, Texts{talvex::system::to_string(c.model)});
-    const Texts terminal_only{"Connect to : " + device.port(), "Connected", "Waiting for connect New device."};
-    Texts expected = face == FaceKind::Terminal ? Texts{"Connect to : " + device.port(), "Connected"}
-                                                : Texts{"Connect to " + device.port()};
+    const Texts terminal_only{"Connect to : " + device.port(), "Connected",
+                              "Waiting for connect New device."};
+    Texts expected = face == FaceKind::Terminal
+                         ? Texts{"Connect to : " + device.port(), "Connected"}
+                         : Texts{"Connect to " + device.port()};
     for (const auto& text : c.statuses) {
         if (face == FaceKind::Terminal || !contains(terminal_only, text)) expected.push_back(text);
     }
@@ -128,22 +135,34 @@ TEST_P(DeviceMode, ActsOnTheModeTheDeviceReports) {
 
 const ModeCase mode_cases[] = {
     {"ApplicationThenReadyInTheWindowIsUpdated",
-     [](std::size_t n) { return n < 5 ? ModeUpdate::RunApplication : ModeUpdate::Ready; }, false,
-     ModelNumber::VelkarDroneP5, {}, true},
-    {"ApplicationAsksForTheBootloader", [](std::size_t) { return ModeUpdate::RunApplication; }, false,
+     [](std::size_t n) { return n < 5 ? ModeUpdate::RunApplication : ModeUpdate::Ready; },
+     false,
      ModelNumber::VelkarDroneP5,
-     {"Reconnect with bootloader mode", "Waiting for connect New device."}, false},
-    {"ModelWithoutImage", [](std::size_t) { return ModeUpdate::Ready; }, true,
+     {},
+     true},
+    {"ApplicationAsksForTheBootloader",
+     [](std::size_t) { return ModeUpdate::RunApplication; },
+     false,
+     ModelNumber::VelkarDroneP5,
+     {"Reconnect with bootloader mode", "Waiting for connect New device."},
+     false},
+    {"ModelWithoutImage",
+     [](std::size_t) { return ModeUpdate::Ready; },
+     true,
      ModelNumber::VelkarDroneP6,
-     {"Can't find available firmware file", "Waiting for connect New device."}, false},
+     {"Can't find available firmware file", "Waiting for connect New device."},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, DeviceMode,
-    testing::Combine(testing::Values(FaceKind::Terminal, FaceKind::Window), testing::ValuesIn(mode_cases)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param) == FaceKind::Terminal ? "Terminal" : "Window") +
-               std::get<1>(info.param).name;
-    });
+                         testing::Combine(testing::Values(FaceKind::Terminal, FaceKind::Window),
+                                          testing::ValuesIn(mode_cases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == FaceKind::Terminal
+                                                    ? "Terminal"
+                                                    : "Window") +
+                                    std::get<1>(info.param).name;
+                         });
 
 TEST_P(DeviceCheck, CompleteIsAskedForTheWholeWindowThenReported) {
     const auto image = add_image("p5.bin");
@@ -152,14 +171,16 @@ TEST_P(DeviceCheck, CompleteIsAskedForTheWholeWindowThenReported) {
     start_and_plug(device.port());
     ASSERT_TRUE(engine.wait_for_status("Update Complete"));
     const auto record = engine.record();
-    EXPECT_EQ(record.status, pick<Texts>(GetParam(),
-        {"Connect to : " + device.port(), "Connected", "Update Complete"},
-        {"Connect to " + device.port(), "Update Complete"}));
+    EXPECT_EQ(
+        record.status,
+        pick<Texts>(GetParam(), {"Connect to : " + device.port(), "Connected", "Update Complete"},
+                    {"Connect to " + device.port(), "Update Complete"}));
     EXPECT_TRUE(record.progress.empty());
     EXPECT_EQ(record.version, Texts{"21.1.5 -> 21.3.28"});
     // Hundreds of requests fit in the window; each answer read is traced by the window face.
     EXPECT_GT(device.line().heard().size(), 100u);
-    const auto answers = std::count(record.trace.begin(), record.trace.end(), information_text(ModeUpdate::Complete));
+    const auto answers = std::count(record.trace.begin(), record.trace.end(),
+                                    information_text(ModeUpdate::Complete));
     if (GetParam() == FaceKind::Window) {
         EXPECT_GT(answers, 100);
     } else {
@@ -194,8 +215,9 @@ TEST_P(DeviceCheck, TwoImagesOfTheModelAndFailedShowsBothVersionsOnly) {
     const auto record = engine.record();
     EXPECT_EQ(record.version, (Texts{"21.1.5 -> 21.3.28", "21.1.5 -> 21.3.28"}));
     EXPECT_EQ(record.status, pick<Texts>(GetParam(),
-                  {"Connect to : " + device.port(), "Connected", "Waiting for connect New device."},
-                  {"Connect to " + device.port()}));
+                                         {"Connect to : " + device.port(), "Connected",
+                                          "Waiting for connect New device."},
+                                         {"Connect to " + device.port()}));
     EXPECT_TRUE(record.progress.empty());
 }
 

@@ -40,7 +40,8 @@ std::vector<std::uint8_t> Install::add_image(const std::string& name,
                                              std::size_t size) const {
     std::vector<std::uint8_t> bytes;
     const auto put = [&bytes](std::uint64_t value, int count) {
-        for (int i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     };
     put(static_cast<std::uint32_t>(model), 4);
     put(version.to_u32(), 4);
@@ -53,19 +54,22 @@ std::vector<std::uint8_t> Install::add_image(const std::string& name,
     }
     bytes.resize(size);
     std::ofstream(firmware() / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return bytes;
 }
 
 struct EngineHarness::Channels {
-    using Pair = std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>>;
+    using Pair =
+        std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>>;
     Pair model = updater::channel::make<std::string>();
     Pair version = updater::channel::make<std::string>();
     Pair progress = updater::channel::make<std::string>();
     Pair status = updater::channel::make<std::string>();
 };
 
-EngineHarness::EngineHarness(FaceKind face) : face_(face), channels_(std::make_unique<Channels>()) {}
+EngineHarness::EngineHarness(FaceKind face)
+    : face_(face), channels_(std::make_unique<Channels>()) {}
 
 EngineHarness::~EngineHarness() { stop(); }
 
@@ -114,8 +118,8 @@ void EngineHarness::start() {
         engine_ = std::thread([this, engine = updater::Updater::terminal(environment())]() mutable {
             auto& c = *channels_;
             while (!refusing_) {
-                const bool result = engine.run(c.model.first, c.version.first, c.progress.first,
-                                               c.status.first);
+                const bool result =
+                    engine.run(c.model.first, c.version.first, c.progress.first, c.status.first);
                 std::lock_guard lock(mutex_);
                 record_.run_results.push_back(result);
             }
@@ -156,7 +160,8 @@ void EngineHarness::start() {
 void EngineHarness::drain() {
     if (face_ != FaceKind::Terminal || refusing_) return;
     auto& c = *channels_;
-    const auto take = [](updater::channel::Receiver<std::string>& from, std::vector<std::string>& to) {
+    const auto take = [](updater::channel::Receiver<std::string>& from,
+                         std::vector<std::string>& to) {
         while (auto value = from.try_recv()) to.push_back(std::move(*value));
     };
     take(c.model.second, record_.model);

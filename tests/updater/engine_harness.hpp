@@ -30,7 +30,8 @@ public:
     void advance(std::chrono::milliseconds by) { offset_->fetch_add(by.count() * 1'000'000); }
 
 private:
-    std::shared_ptr<std::atomic<std::int64_t>> offset_ = std::make_shared<std::atomic<std::int64_t>>(0);
+    std::shared_ptr<std::atomic<std::int64_t>> offset_ =
+        std::make_shared<std::atomic<std::int64_t>>(0);
 };
 
 struct Record {
@@ -70,7 +71,8 @@ public:
     // Waits (bounded) until the record satisfies `done`; false when the time ran out.
     bool wait_for(const std::function<bool(const Record&)>& done,
                   std::chrono::seconds limit = std::chrono::seconds(20));
-    bool wait_for_status(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
+    bool wait_for_status(const std::string& text,
+                         std::chrono::seconds limit = std::chrono::seconds(20));
     Record record();
     // How often the engine has listed the ports (its snapshot included).
     std::size_t listings();

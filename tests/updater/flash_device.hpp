@@ -17,8 +17,9 @@ struct FlashPlan {
     talvex::system::ModelNumber model = talvex::system::ModelNumber::VelkarDroneP5;
     talvex::system::Version version{.build = 5, .minor = 1, .major = 21};
     // The mode named in answer to the n-th Information request (counting from 0).
-    std::function<talvex::system::ModeUpdate(std::size_t)> mode =
-        [](std::size_t) { return talvex::system::ModeUpdate::Ready; };
+    std::function<talvex::system::ModeUpdate(std::size_t)> mode = [](std::size_t) {
+        return talvex::system::ModeUpdate::Ready;
+    };
     std::optional<std::uint16_t> first_location = 0;  // answer to the location request, if any
     // The index to ask for after an update with `index` arrived; empty: the lowest missing block.
     std::function<std::optional<std::uint16_t>(std::uint16_t index)> detour = nullptr;

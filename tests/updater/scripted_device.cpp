@@ -42,7 +42,9 @@ std::vector<std::uint8_t> information_payload(talvex::system::ModeUpdate mode,
 }
 
 ScriptedDevice::ScriptedDevice(Behaviour behaviour, LineFault outgoing, LineFault incoming)
-    : behaviour_(std::move(behaviour)), outgoing_(std::move(outgoing)), incoming_(std::move(incoming)) {
+    : behaviour_(std::move(behaviour)),
+      outgoing_(std::move(outgoing)),
+      incoming_(std::move(incoming)) {
     far_fd_ = must(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     must(grantpt(far_fd_));
     must(unlockpt(far_fd_));
@@ -65,8 +67,8 @@ ScriptedDevice::~ScriptedDevice() {
 
 void ScriptedDevice::send(talvex::protocol::DataType type, std::span<const std::uint8_t> payload,
                           talvex::system::DeviceType from) {
-    auto frame = talvex::communication::transfer::transfer(type, from,
-                                                           talvex::system::DeviceType::Host, payload);
+    auto frame = talvex::communication::transfer::transfer(
+        type, from, talvex::system::DeviceType::Host, payload);
     if (outgoing_) frame = outgoing_(std::move(frame));
     std::lock_guard lock(mutex_);
     if (far_fd_ < 0 || frame.empty()) return;
@@ -119,9 +121,8 @@ void ScriptedDevice::listen() {
         receiver.push_slice(bytes);
         while (receiver.check() == ReceiverState::FrameReady) {
             receiver.clear();
-            Heard heard{receiver.get_header(),
-                        talvex::communication::handler::check(receiver.get_header(),
-                                                              receiver.get_data())};
+            Heard heard{receiver.get_header(), talvex::communication::handler::check(
+                                                   receiver.get_header(), receiver.get_data())};
             {
                 std::lock_guard lock(mutex_);
                 heard_.push_back(heard);

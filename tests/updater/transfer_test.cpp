@@ -10,14 +10,15 @@
 namespace {
 
 using namespace updater_test;
-using talvex::system::ModeUpdate;
 using talvex::system::ModelNumber;
+using talvex::system::ModeUpdate;
 using Texts = std::vector<std::string>;
 using namespace std::chrono_literals;
 
 constexpr talvex::system::Version image_version{.build = 28, .minor = 3, .major = 21};
 const std::string complete_text =
-    "Received InformationInformation { mode_update: Complete, model_number: VelkarDroneP5, version: "
+    "Received InformationInformation { mode_update: Complete, model_number: VelkarDroneP5, "
+    "version: "
     "Version { build: 5, minor: 1, major: 21 }, year: 2021, month: 1, day: 1 }";
 
 class Transfer : public testing::TestWithParam<FaceKind> {
@@ -62,10 +63,12 @@ TEST_P(Transfer, CompleteUpdateReportsEveryStepAndDeliversTheImageByteForByte) {
     EXPECT_EQ(device.update_indexes().front(), 0);
     // A device answering Ready at once is served without waiting out the 1200 ms window.
     const auto heard = device.line().heard();
-    const auto first_location_request = std::find_if(heard.begin(), heard.end(), [](const Heard& h) {
-        const auto* request = std::get_if<talvex::protocol::Request>(&h.data);
-        return request != nullptr && request->data_type == talvex::protocol::DataType::UpdateLocation;
-    });
+    const auto first_location_request =
+        std::find_if(heard.begin(), heard.end(), [](const Heard& h) {
+            const auto* request = std::get_if<talvex::protocol::Request>(&h.data);
+            return request != nullptr &&
+                   request->data_type == talvex::protocol::DataType::UpdateLocation;
+        });
     EXPECT_LT(first_location_request - heard.begin(), 100);
 
     EXPECT_EQ(record.model, Texts{"VelkarDroneP5"});
@@ -88,19 +91,21 @@ TEST_P(Transfer, CompleteUpdateReportsEveryStepAndDeliversTheImageByteForByte) {
         EXPECT_TRUE(record.trace.empty());
     } else {
         EXPECT_EQ(record.progress.front(), "0");  // the index named in the location window
-        const Texts expected_tail{"Number of serialport: 1",
-                                  "Connect to : " + port,
-                                  "Connected",
-                                  "Received InformationInformation { mode_update: Ready, model_number: "
-                                  "VelkarDroneP5, version: Version { build: 5, minor: 1, major: 21 }, "
-                                  "year: 2021, month: 1, day: 1 }",
-                                  "Check UpdateLocation",
-                                  "UpdateLocationUpdateLocation { index_block_next: 0 } / 256",
-                                  "Check update location",
-                                  "Transfer first block",
-                                  complete_text};
+        const Texts expected_tail{
+            "Number of serialport: 1",
+            "Connect to : " + port,
+            "Connected",
+            "Received InformationInformation { mode_update: Ready, model_number: "
+            "VelkarDroneP5, version: Version { build: 5, minor: 1, major: 21 }, "
+            "year: 2021, month: 1, day: 1 }",
+            "Check UpdateLocation",
+            "UpdateLocationUpdateLocation { index_block_next: 0 } / 256",
+            "Check update location",
+            "Transfer first block",
+            complete_text};
         ASSERT_GE(record.trace.size(), expected_tail.size());
-        EXPECT_EQ(Texts(record.trace.end() - expected_tail.size(), record.trace.end()), expected_tail);
+        EXPECT_EQ(Texts(record.trace.end() - expected_tail.size(), record.trace.end()),
+                  expected_tail);
     }
 }
 
@@ -113,9 +118,11 @@ TEST_P(Transfer, FirstLocationIsOnlyReportedAndBlockZeroGoesFirst) {
     EXPECT_EQ(device.update_indexes().front(), 0);
     EXPECT_TRUE(device.holds_image());
     if (terminal()) {
-        EXPECT_TRUE(contains(record.status, "UpdateLocationUpdateLocation { index_block_next: 120 } / 256 / 46"));
+        EXPECT_TRUE(contains(record.status,
+                             "UpdateLocationUpdateLocation { index_block_next: 120 } / 256 / 46"));
     } else {
-        EXPECT_TRUE(contains(record.trace, "UpdateLocationUpdateLocation { index_block_next: 120 } / 256"));
+        EXPECT_TRUE(
+            contains(record.trace, "UpdateLocationUpdateLocation { index_block_next: 120 } / 256"));
         EXPECT_EQ(record.progress.front(), "46875");
     }
 }
@@ -123,14 +130,15 @@ TEST_P(Transfer, FirstLocationIsOnlyReportedAndBlockZeroGoesFirst) {
 TEST_P(Transfer, RepeatedIndexWaitsForTheResendIntervalThenRepeatsTheSameUpdate) {
     const auto image = add_image(1'024);
     std::atomic<int> repeats{0};
-    FlashDevice device(image, FlashPlan{.detour = [&repeats](std::uint16_t index) -> std::optional<std::uint16_t> {
-        // Asks twice more for the block it was just sent, then carries on.
-        if (index == 4 && repeats < 2) {
-            ++repeats;
-            return std::uint16_t{4};
-        }
-        return std::nullopt;
-    }});
+    FlashDevice device(
+        image, FlashPlan{.detour = [&repeats](std::uint16_t index) -> std::optional<std::uint16_t> {
+            // Asks twice more for the block it was just sent, then carries on.
+            if (index == 4 && repeats < 2) {
+                ++repeats;
+                return std::uint16_t{4};
+            }
+            return std::nullopt;
+        }});
     start_and_plug(device.port());
     for (std::size_t sent = 3; sent <= 4; ++sent) {
         ASSERT_TRUE(wait_for_updates(device, sent));
@@ -150,10 +158,12 @@ TEST_P(Transfer, RepeatedIndexWaitsForTheResendIntervalThenRepeatsTheSameUpdate)
 TEST_P(Transfer, GoingBackIsAnsweredAtOnce) {
     const auto image = add_image(1'024);
     std::atomic<bool> went_back{false};
-    FlashDevice device(image, FlashPlan{.detour = [&went_back](std::uint16_t index) -> std::optional<std::uint16_t> {
-        if (index == 6 && !went_back.exchange(true)) return std::uint16_t{2};
-        return std::nullopt;
-    }});
+    FlashDevice device(
+        image,
+        FlashPlan{.detour = [&went_back](std::uint16_t index) -> std::optional<std::uint16_t> {
+            if (index == 6 && !went_back.exchange(true)) return std::uint16_t{2};
+            return std::nullopt;
+        }});
     start_and_plug(device.port());
     ASSERT_TRUE(engine.wait_for_status("Update Complete"));
     const auto indexes = device.update_indexes();
@@ -168,10 +178,12 @@ TEST_P(Transfer, GoingBackIsAnsweredAtOnce) {
 TEST_P(Transfer, BlockPastTheEndIsNeverAnsweredWithAnotherBlocksBytes) {
     const auto image = add_image(100);
     std::atomic<bool> asked_past_end{false};
-    FlashDevice device(image, FlashPlan{.detour = [&asked_past_end](std::uint16_t index) -> std::optional<std::uint16_t> {
-        if (index == 6 && !asked_past_end.exchange(true)) return std::uint16_t{9};
-        return std::nullopt;
-    }});
+    FlashDevice device(
+        image,
+        FlashPlan{.detour = [&asked_past_end](std::uint16_t index) -> std::optional<std::uint16_t> {
+            if (index == 6 && !asked_past_end.exchange(true)) return std::uint16_t{9};
+            return std::nullopt;
+        }});
     start_and_plug(device.port());
     ASSERT_TRUE(wait_for_updates(device, 4));
     std::this_thread::sleep_for(300ms);
@@ -185,9 +197,12 @@ TEST_P(Transfer, BlockPastTheEndIsNeverAnsweredWithAnotherBlocksBytes) {
 
 TEST_P(Transfer, GivesUpAtTheTransferLimitWhileBlocksStillFlow) {
     const auto image = add_image(256);
-    FlashDevice device(image, FlashPlan{.detour = [](std::uint16_t index) -> std::optional<std::uint16_t> {
-        return static_cast<std::uint16_t>((index + 2) % 16);  // round and round, never done
-    }, .completes = false});
+    FlashDevice device(
+        image, FlashPlan{.detour = [](std::uint16_t index) -> std::optional<std::uint16_t> {
+                             return static_cast<std::uint16_t>((index + 2) %
+                                                               16);  // round and round, never done
+                         },
+                         .completes = false});
     start_and_plug(device.port());
     ASSERT_TRUE(wait_for_updates(device, 50));
     engine.clock.advance(300'001ms);
@@ -269,7 +284,8 @@ TEST(TerminalCycle, EmptyFolderIsReportedOnceAndALaterImageIsPickedUp) {
     EXPECT_EQ(record.status, Texts{"No firmware files"});
     EXPECT_EQ(std::count(record.run_results.begin(), record.run_results.end(), true), 0);
 
-    const auto image = engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, image_version, 512);
+    const auto image =
+        engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, image_version, 512);
     ASSERT_TRUE(engine.wait_for_listings(3));  // the snapshot and polls of a cycle with the image
     FlashDevice device(image, FlashPlan{});
     engine.set_ports({device.port()});

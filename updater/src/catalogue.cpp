@@ -48,12 +48,24 @@ std::string quoted_path(std::string_view path) {
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
             default:
                 if (byte < 0x20 || byte == 0x7F) {
                     char escape[12];
@@ -77,7 +89,8 @@ std::vector<talvex::file::EncryptedBinary> load_catalogue(const ExecutablePath& 
     const std::string folder = (fs::path(*executable).parent_path() / "firmware").string();
     std::error_code error;
     const bool exists = fs::exists(folder, error);
-    voice.say(Note::FirmwareFolder, quoted_path(folder) + " is Exists : " + (exists ? "true" : "false"));
+    voice.say(Note::FirmwareFolder,
+              quoted_path(folder) + " is Exists : " + (exists ? "true" : "false"));
 
     fs::directory_iterator entries(folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {

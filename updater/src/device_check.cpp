@@ -24,12 +24,13 @@ bool ready_for_transfer(ModeUpdate mode) {
 }
 
 // Acts on the device's mode for one image of its model; empty means "look at the next image".
-std::optional<Outcome> act_on_mode(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image,
-                                   ModeUpdate mode, Voice& voice,
-                                   const talvex::clock::Source& monotonic) {
+std::optional<Outcome> act_on_mode(talvex_sp::Drone& link,
+                                   const talvex::file::EncryptedBinary& image, ModeUpdate mode,
+                                   Voice& voice, const talvex::clock::Source& monotonic) {
     if (ready_for_transfer(mode)) return update(link, image, voice, monotonic);
     if (mode == ModeUpdate::Complete) {
-        return once_reported(voice.say(Note::UpdateComplete, "Update Complete"), Outcome::Completed);
+        return once_reported(voice.say(Note::UpdateComplete, "Update Complete"),
+                             Outcome::Completed);
     }
     if (mode == ModeUpdate::RunApplication) {
         return once_reported(voice.say(Note::ReconnectBootloader, "Reconnect with bootloader mode"),

@@ -9,7 +9,8 @@ std::vector<std::string> take_port_snapshot(const talvex_sp::PortLister& list_po
 }
 
 std::optional<std::string> lookup_new_device(std::vector<std::string>& known_ports,
-                                             const talvex_sp::PortLister& list_ports, Voice& voice) {
+                                             const talvex_sp::PortLister& list_ports,
+                                             Voice& voice) {
     auto current = list_ports();
     if (!current) return std::nullopt;
     if (current->size() != known_ports.size()) {
@@ -21,7 +22,8 @@ std::optional<std::string> lookup_new_device(std::vector<std::string>& known_por
     }
     auto fresh = *current;
     for (const auto& known : known_ports) {
-        if (auto it = std::find(fresh.begin(), fresh.end(), known); it != fresh.end()) fresh.erase(it);
+        if (auto it = std::find(fresh.begin(), fresh.end(), known); it != fresh.end())
+            fresh.erase(it);
     }
     known_ports = std::move(*current);
     if (fresh.empty()) return std::nullopt;

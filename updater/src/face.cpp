@@ -28,20 +28,20 @@ Face make_terminal_face() {
         .complete_ends_cycle = true,
     };
     return with_routes(face, {
-        {Note::NoFirmwareFiles, status},
-        {Note::ConnectAttempt, status},
-        {Note::Connected, status},
-        {Note::FailedToConnect, status},
-        {Note::NoFirmwareForModel, status},
-        {Note::ReconnectBootloader, status},
-        {Note::UpdateComplete, status},
-        {Note::WaitingForNewDevice, status},
-        {Note::LocationWithPercent, status},
-        {Note::CheckLocationDone, status},
-        {Note::FirstBlock, status},
-        {Note::TimeText, status},
-        {Note::InformationInTransfer, status},
-    });
+                                 {Note::NoFirmwareFiles, status},
+                                 {Note::ConnectAttempt, status},
+                                 {Note::Connected, status},
+                                 {Note::FailedToConnect, status},
+                                 {Note::NoFirmwareForModel, status},
+                                 {Note::ReconnectBootloader, status},
+                                 {Note::UpdateComplete, status},
+                                 {Note::WaitingForNewDevice, status},
+                                 {Note::LocationWithPercent, status},
+                                 {Note::CheckLocationDone, status},
+                                 {Note::FirstBlock, status},
+                                 {Note::TimeText, status},
+                                 {Note::InformationInTransfer, status},
+                             });
 }
 
 Face make_window_face() {
@@ -57,27 +57,27 @@ Face make_window_face() {
         .complete_ends_cycle = false,
     };
     return with_routes(face, {
-        {Note::ExecutablePath, trace},
-        {Note::FirmwareFolder, trace},
-        {Note::CatalogueEntry, trace},
-        {Note::CatalogueHeader, trace},
-        {Note::NoFirmwareFiles, status},
-        {Note::PortCount, trace},
-        {Note::ConnectAttempt, trace},
-        {Note::ConnectAttemptShort, status},
-        {Note::Connected, trace},
-        {Note::FailedToConnect, trace},
-        {Note::InformationInCheck, trace},
-        {Note::NoFirmwareForModel, status},
-        {Note::ReconnectBootloader, status},
-        {Note::UpdateComplete, status},
-        {Note::LocationWithCount, trace},
-        {Note::CheckLocationAsked, trace},
-        {Note::CheckLocationDone, trace},
-        {Note::FirstBlock, trace},
-        {Note::TimeText, status},
-        {Note::InformationInTransfer, trace},
-    });
+                                 {Note::ExecutablePath, trace},
+                                 {Note::FirmwareFolder, trace},
+                                 {Note::CatalogueEntry, trace},
+                                 {Note::CatalogueHeader, trace},
+                                 {Note::NoFirmwareFiles, status},
+                                 {Note::PortCount, trace},
+                                 {Note::ConnectAttempt, trace},
+                                 {Note::ConnectAttemptShort, status},
+                                 {Note::Connected, trace},
+                                 {Note::FailedToConnect, trace},
+                                 {Note::InformationInCheck, trace},
+                                 {Note::NoFirmwareForModel, status},
+                                 {Note::ReconnectBootloader, status},
+                                 {Note::UpdateComplete, status},
+                                 {Note::LocationWithCount, trace},
+                                 {Note::CheckLocationAsked, trace},
+                                 {Note::CheckLocationDone, trace},
+                                 {Note::FirstBlock, trace},
+                                 {Note::TimeText, status},
+                                 {Note::InformationInTransfer, trace},
+                             });
 }
 
 }  // namespace
@@ -96,7 +96,8 @@ Progress progress_value(const Face& face, std::uint16_t index, std::uint16_t blo
     if (face.progress_form == ProgressForm::Thousandths) {
         return std::int64_t{index} * 100000 / block_count;
     }
-    // The terminal's percentage is worked out in single precision, as its users have always seen it.
+    // The terminal's percentage is worked out in single precision, as its users have always seen
+    // it.
     const float percent = static_cast<float>(index) * 100.0F / static_cast<float>(block_count);
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(percent));

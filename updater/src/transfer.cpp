@@ -77,7 +77,8 @@ private:
             send_now = false;
             if (const auto* information = std::get_if<talvex::protocol::Information>(&data)) {
                 if (auto outcome = take_information(*information)) return *outcome;
-            } else if (const auto* location = std::get_if<talvex::protocol::UpdateLocation>(&data)) {
+            } else if (const auto* location =
+                           std::get_if<talvex::protocol::UpdateLocation>(&data)) {
                 send_now = move_to(location->index_block_next);
                 if (!report(since_first_block, since_progress, since_time)) return Outcome::Stopped;
             }
@@ -113,7 +114,8 @@ private:
         return true;
     }
 
-    bool report(const Stopwatch& since_first_block, Stopwatch& since_progress, Stopwatch& since_time) {
+    bool report(const Stopwatch& since_first_block, Stopwatch& since_progress,
+                Stopwatch& since_time) {
         const Face& face = voice_.face();
         const auto report_time = [&] {
             if (!since_time.over(face.time_interval_ms)) return true;

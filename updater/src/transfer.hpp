@@ -1,5 +1,6 @@
 #pragma once
-// Sending one image to a device that is ready for it. The device leads by naming the block it wants.
+// Sending one image to a device that is ready for it. The device leads by naming the block it
+// wants.
 
 #include "outcome.hpp"
 #include "talvex/clock.hpp"

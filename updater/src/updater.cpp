@@ -43,7 +43,9 @@ void Updater::load_catalogue() {
 
 bool Updater::catalogue_empty() const { return catalogue_.empty(); }
 
-void Updater::take_port_snapshot() { known_ports_ = updater::take_port_snapshot(environment_.list_ports); }
+void Updater::take_port_snapshot() {
+    known_ports_ = updater::take_port_snapshot(environment_.list_ports);
+}
 
 bool Updater::run(channel::Sender<std::string>& model, channel::Sender<std::string>& version,
                   channel::Sender<std::string>& progress, channel::Sender<std::string>& status) {

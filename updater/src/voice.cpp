@@ -13,7 +13,9 @@ bool Voice::say(Note note, std::string text) {
     return outputs_->status(std::move(text));
 }
 
-bool Voice::model(std::string text) { return outputs_ != nullptr && outputs_->model(std::move(text)); }
+bool Voice::model(std::string text) {
+    return outputs_ != nullptr && outputs_->model(std::move(text));
+}
 
 bool Voice::version(std::string text) {
     return outputs_ != nullptr && outputs_->version(std::move(text));

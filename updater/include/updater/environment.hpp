@@ -14,12 +14,12 @@
 namespace updater {
 
 struct Environment {
-    talvex::clock::Source monotonic;                                 // whole-ms limits
-    std::function<void(std::chrono::milliseconds)> sleep;            // the 100 ms poll pause
-    talvex_sp::PortLister list_ports;                                // serial ports present
+    talvex::clock::Source monotonic;                       // whole-ms limits
+    std::function<void(std::chrono::milliseconds)> sleep;  // the 100 ms poll pause
+    talvex_sp::PortLister list_ports;                      // serial ports present
     std::function<talvex_sp::Drone(const std::string& port)> open_link;
-    std::function<std::optional<std::string>()> executable_path;     // firmware/ sits beside it
-    std::function<void(const std::string& line)> trace;              // window face console trace
+    std::function<std::optional<std::string>()> executable_path;  // firmware/ sits beside it
+    std::function<void(const std::string& line)> trace;           // window face console trace
 
     static Environment real();
 };
