@@ -1,7 +1,6 @@
 // Uses the protocol library and the serial link as another program of the family would: frames a
 // request for a device's information, and opens a link on the path given, which must not exist.
 #include <cstdio>
-
 #include <talvex/communication/transfer.hpp>
 #include <talvex/protocol/update.hpp>
 #include <talvex_sp/drone.hpp>
