@@ -185,7 +185,7 @@ TEST_P(DeviceCheck, CompleteIsAskedForTheWholeWindowThenReported) {
         EXPECT_GT(answers, 100);
     } else {
         EXPECT_EQ(answers, 0);
-        EXPECT_EQ(record.run_results.front(), true);
+        EXPECT_EQ(record.run_results.at(0), true);
     }
 }
 

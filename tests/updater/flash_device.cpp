@@ -62,6 +62,10 @@ void FlashDevice::hear(const Heard& heard, ScriptedDevice& line) {
     }
     const auto* update = std::get_if<talvex::protocol::Update>(&heard.data);
     if (update == nullptr) return;
+    if (plan_.unplug_at == update->index) {
+        line.hang_up();
+        return;
+    }
     std::optional<std::uint16_t> next;
     {
         std::lock_guard lock(mutex_);

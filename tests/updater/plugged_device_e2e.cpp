@@ -35,8 +35,8 @@ TEST_P(PluggedDevice, UpdateConfirmedByTheSimulatedDevice) {
     const auto record = engine.record();
     EXPECT_EQ(record.model, std::vector<std::string>{"VelkarDroneP5"});
     EXPECT_EQ(record.version, std::vector<std::string>{"21.1.1 -> 21.3.28"});
-    EXPECT_EQ(record.status.front(), pick<std::string>(GetParam(), "Connect to : /dev/ttyUSB0",
-                                                       "Connect to /dev/ttyUSB0"));
+    EXPECT_EQ(record.status.at(0), pick<std::string>(GetParam(), "Connect to : /dev/ttyUSB0",
+                                                     "Connect to /dev/ttyUSB0"));
     EXPECT_TRUE(plug_harness::unplug("ttyUSB0"));
 }
 

@@ -60,7 +60,7 @@ TEST_P(Transfer, CompleteUpdateReportsEveryStepAndDeliversTheImageByteForByte) {
 
     EXPECT_TRUE(device.holds_image());
     EXPECT_TRUE(every_update_belongs(image, device.updates()));
-    EXPECT_EQ(device.update_indexes().front(), 0);
+    EXPECT_EQ(device.update_indexes().at(0), 0);
     // A device answering Ready at once is served without waiting out the 1200 ms window.
     const auto heard = device.line().heard();
     const auto first_location_request =
@@ -90,7 +90,7 @@ TEST_P(Transfer, CompleteUpdateReportsEveryStepAndDeliversTheImageByteForByte) {
         EXPECT_EQ(record.run_results, std::vector<bool>{true});
         EXPECT_TRUE(record.trace.empty());
     } else {
-        EXPECT_EQ(record.progress.front(), "0");  // the index named in the location window
+        EXPECT_EQ(record.progress.at(0), "0");  // the index named in the location window
         const Texts expected_tail{
             "Number of serialport: 1",
             "Connect to : " + port,
@@ -115,7 +115,7 @@ TEST_P(Transfer, FirstLocationIsOnlyReportedAndBlockZeroGoesFirst) {
     start_and_plug(device.port());
     ASSERT_TRUE(engine.wait_for_status("Update Complete"));
     const auto record = engine.record();
-    EXPECT_EQ(device.update_indexes().front(), 0);
+    EXPECT_EQ(device.update_indexes().at(0), 0);
     EXPECT_TRUE(device.holds_image());
     if (terminal()) {
         EXPECT_TRUE(contains(record.status,
@@ -123,7 +123,7 @@ TEST_P(Transfer, FirstLocationIsOnlyReportedAndBlockZeroGoesFirst) {
     } else {
         EXPECT_TRUE(
             contains(record.trace, "UpdateLocationUpdateLocation { index_block_next: 120 } / 256"));
-        EXPECT_EQ(record.progress.front(), "46875");
+        EXPECT_EQ(record.progress.at(0), "46875");
     }
 }
 
@@ -217,10 +217,9 @@ TEST_P(Transfer, GivesUpAtTheTransferLimitWhileBlocksStillFlow) {
 
 TEST_P(Transfer, UnpluggedInMidTransferThenPluggedInAgainIsServedFromTheStart) {
     const auto image = add_image(2'048);
-    FlashDevice first(image, FlashPlan{});
+    FlashDevice first(image, FlashPlan{.unplug_at = 20});
     start_and_plug(first.port());
-    ASSERT_TRUE(wait_for_updates(first, 10));
-    first.line().hang_up();
+    ASSERT_TRUE(wait_for_updates(first, 11));
     engine.set_ports({});
     // The engine keeps trying the lost line until the transfer limit.
     engine.clock.advance(300'001ms);
@@ -232,7 +231,7 @@ TEST_P(Transfer, UnpluggedInMidTransferThenPluggedInAgainIsServedFromTheStart) {
     engine.set_ports({again.port()});
     ASSERT_TRUE(engine.wait_for_status("Update Complete"));
     EXPECT_TRUE(again.holds_image());
-    EXPECT_EQ(again.update_indexes().front(), 0);
+    EXPECT_EQ(again.update_indexes().at(0), 0);
     const auto record = engine.record();
     EXPECT_EQ(record.model, (Texts{"VelkarDroneP5", "VelkarDroneP5"}));
     if (terminal()) {
@@ -291,7 +290,7 @@ TEST(TerminalCycle, EmptyFolderIsReportedOnceAndALaterImageIsPickedUp) {
     engine.set_ports({device.port()});
     ASSERT_TRUE(engine.wait_for_status("Update Complete"));
     EXPECT_TRUE(device.holds_image());
-    EXPECT_EQ(engine.record().status.front(), "No firmware files");
+    EXPECT_EQ(engine.record().status.at(0), "No firmware files");
 }
 
 }  // namespace
