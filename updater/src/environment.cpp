@@ -11,7 +11,7 @@ Environment Environment::real() {
     return Environment{
         .monotonic = talvex::clock::steady_now,
         .sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
-        .list_ports = talvex_sp::list_ports,
+        .list_ports = talvex_sp::watched_port_lister(),
         .open_link = [](const std::string& port) { return talvex_sp::Drone(port); },
         // The kernel names the real file, so a symbolic link to the program does not move the
         // firmware folder.
