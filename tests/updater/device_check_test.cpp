@@ -185,7 +185,9 @@ TEST_P(DeviceCheck, CompleteIsAskedForTheWholeWindowThenReported) {
         EXPECT_GT(answers, 100);
     } else {
         EXPECT_EQ(answers, 0);
-        EXPECT_EQ(record.run_results.at(0), true);
+        // run returns just after its last report: wait for it rather than race it.
+        ASSERT_TRUE(engine.wait_for([](const Record& r) { return !r.run_results.empty(); }));
+        EXPECT_EQ(engine.record().run_results.at(0), true);
     }
 }
 

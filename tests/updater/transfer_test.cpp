@@ -87,7 +87,9 @@ TEST_P(Transfer, CompleteUpdateReportsEveryStepAndDeliversTheImageByteForByte) {
     }
     EXPECT_EQ(record.progress.back(), terminal() ? "100" : "100000");
     if (terminal()) {
-        EXPECT_EQ(record.run_results, std::vector<bool>{true});
+        // run returns just after its last report: wait for it rather than race it.
+        ASSERT_TRUE(engine.wait_for([](const Record& r) { return !r.run_results.empty(); }));
+        EXPECT_EQ(engine.record().run_results, std::vector<bool>{true});
         EXPECT_TRUE(record.trace.empty());
     } else {
         EXPECT_EQ(record.progress.at(0), "0");  // the index named in the location window
