@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -19,7 +20,14 @@ std::optional<std::vector<std::string>> entry_names(const std::string& folder_pa
     const std::unique_ptr<DIR, DirClose> folder(opendir(folder_path.c_str()));
     if (!folder) return std::nullopt;
     std::vector<std::string> names;
-    while (const dirent* entry = readdir(folder.get())) names.emplace_back(entry->d_name);
+    while (true) {
+        errno = 0;
+        const dirent* entry = readdir(folder.get());
+        if (entry == nullptr) break;
+        names.emplace_back(entry->d_name);
+    }
+    // A listing cut short by an error must not pass for an unchanged folder.
+    if (errno != 0) return std::nullopt;
     return names;
 }
 
