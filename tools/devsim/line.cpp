@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -79,14 +81,17 @@ void Line::close() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
-LineState Line::wait(bool want_input, int timeout_ms) {
+LineState Line::wait(bool want_input, std::chrono::nanoseconds timeout) {
+    timeout = std::max(timeout, std::chrono::nanoseconds(0));
+    const timespec limit{.tv_sec = static_cast<time_t>(timeout.count() / 1'000'000'000),
+                         .tv_nsec = static_cast<long>(timeout.count() % 1'000'000'000)};
     pollfd watch{.fd = fd_, .events = static_cast<short>(want_input ? POLLIN : 0), .revents = 0};
-    if (fd_ < 0 || ::poll(&watch, 1, timeout_ms) < 0)
+    if (fd_ < 0 || ::ppoll(&watch, 1, &limit, nullptr) < 0)
         return {.readable = false, .host_present = false};
     const bool hung_up = (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (hung_up) {
         // A pty without a host reports hang-up at once; do not spin on it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        std::this_thread::sleep_for(timeout);
     }
     return {.readable = (watch.revents & POLLIN) != 0, .host_present = !hung_up};
 }

@@ -2,6 +2,7 @@
 // The device's end of the serial line: a pseudo-terminal it creates (the host opens the other
 // side) or a serial port it is given. Non-blocking; every wait is bounded by the caller.
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -31,8 +32,9 @@ public:
     // The path the host opens: the pty's far side, or the port itself.
     const std::string& path() const { return path_; }
 
-    // Waits at most `timeout_ms` for bytes (only when `want_input`) or for a change of the host.
-    LineState wait(bool want_input, int timeout_ms);
+    // Waits at most `timeout` for bytes (only when `want_input`) or for a change of the host;
+    // finer than a millisecond, so that the pacing wakes when the next byte is due.
+    LineState wait(bool want_input, std::chrono::nanoseconds timeout);
     // Bytes read, 0 when none are waiting or the line is gone.
     std::size_t read(std::span<std::uint8_t> buffer);
     // Bytes written, 0 when the line takes none now.

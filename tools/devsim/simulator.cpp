@@ -1,15 +1,22 @@
 #include "simulator.hpp"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
-#include <array>
+#include <chrono>
 
 #include "talvex/communication/handler.hpp"
 
 namespace devsim {
 namespace {
 
-constexpr int busy_wait_ms = 1;
-constexpr int idle_wait_ms = 5;
+using std::chrono::milliseconds;
+
+constexpr milliseconds idle_wait{5};
+// The line took fewer bytes than were due (the host is not reading): look again shortly.
+constexpr milliseconds refused_retry{1};
+// Bytes read ahead of their crossing at most; beyond that the host's bytes wait in the line.
+constexpr std::size_t incoming_limit = 4096;
 // Distinct streams for the two directions, so that each replays on its own.
 constexpr std::uint64_t outbound_seed_offset = 0x5DEECE66DULL;
 
@@ -29,35 +36,49 @@ Simulator::Simulator(Line line, Device device, RunLimits limits, FaultSettings f
       outbound_faults_(faults.outbound ? faults.rate : 0.0, faults.kind,
                        faults.seed + outbound_seed_offset) {}
 
-std::int64_t Simulator::now_ms() const {
-    return talvex::clock::whole_millis(monotonic_() - started_);
-}
-
 void Simulator::run() {
+    // Timed waits may otherwise end up to 50 us late, at every byte the line carries.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     while (true) {
-        const auto now = now_ms();
-        if (const auto reason = end_reason(now)) {
+        const auto before = now();
+        if (const auto reason = end_reason(millis(before))) {
             log_.note("ending: " + *reason);
             break;
         }
-        const bool want_input = inbound_pace_.allowance(now) > 0;
-        const bool busy = !outgoing_.empty() || !answers_.empty() || !want_input;
-        const auto state = line_.wait(want_input, busy ? busy_wait_ms : idle_wait_ms);
+        const auto state = line_.wait(incoming_.size() < incoming_limit, wait_time(before));
         if (!follow_host(state.host_present)) continue;
-        if (state.readable) take_input(now_ms());
-        release_answers(now_ms());
-        send_output(now_ms());
+        const auto after = now();
+        if (state.readable) read_line(after);
+        take_input(after);
+        release_answers(after);
+        send_output(after);
     }
     line_.close();
     note_faults();
 }
 
-std::optional<std::string> Simulator::end_reason(std::int64_t now) const {
+// Until the next thing falls due: a byte across the line, a delayed answer, or the idle bound.
+talvex::clock::Nanos Simulator::wait_time(Nanos now) const {
+    if (!host_present_) return idle_wait;
+    auto wake = now + idle_wait;
+    if (!incoming_.empty()) wake = std::min(wake, inbound_pace_.due(bytes_to_act_on()));
+    if (!outgoing_.empty()) {
+        // Byte by byte, as the host sees them arrive.
+        const bool refused = outbound_pace_.allowance(now) > 0;
+        wake = std::min(wake, refused ? now + refused_retry : outbound_pace_.due());
+    }
+    if (!answers_.empty()) wake = std::min(wake, answers_.front().due);
+    return std::max(Nanos(0), wake - now);
+}
+
+std::optional<std::string> Simulator::end_reason(std::int64_t now_ms) const {
     if (device_.wants_to_leave()) return "left the line as told";
     if (host_left_ && !limits_.keep_serving) return "the host closed the line";
-    if (limits_.time_limit_ms > 0 && now >= limits_.time_limit_ms) return "run-time limit reached";
+    if (limits_.time_limit_ms > 0 && now_ms >= limits_.time_limit_ms)
+        return "run-time limit reached";
     const auto heard = device_.last_heard_ms();
-    if (device_.image().complete() && heard && now - *heard >= limits_.linger_ms) {
+    // The quiet time first: completeness looks through every block, and this runs at every byte.
+    if (heard && now_ms - *heard >= limits_.linger_ms && device_.image().complete()) {
         return "image complete and the host is quiet";
     }
     return std::nullopt;
@@ -73,38 +94,67 @@ bool Simulator::follow_host(bool present) {
     return present;
 }
 
-void Simulator::take_input(std::int64_t now) {
-    std::array<std::uint8_t, 1024> buffer{};
-    const auto wanted = std::min(inbound_pace_.allowance(now), buffer.size());
-    const auto count = line_.read({buffer.data(), wanted});
-    inbound_pace_.carried(count, count < wanted, now);
+// The device acts only on whole frames, so the bytes read ahead need cross only up to the end of
+// the first frame among them (or all of them); a copy of the receiver and of the line's faults
+// finds that end without disturbing either.
+std::size_t Simulator::bytes_to_act_on() const {
+    auto faults = inbound_faults_;
+    auto receiver = receiver_;
+    using talvex::communication::receiver::ReceiverState;
+    for (std::size_t i = 0; i < incoming_.size(); ++i) {
+        receiver.push_slice(faults.pass({incoming_[i]}));
+        if (receiver.check() == ReceiverState::FrameReady) return i + 1;
+    }
+    return incoming_.size();
+}
+
+// Takes what the host has written; it reaches the device only as it crosses the line.
+void Simulator::read_line(Nanos now) {
+    const auto held = incoming_.size();
+    incoming_.resize(incoming_limit);
+    const auto count = line_.read({incoming_.data() + held, incoming_limit - held});
+    incoming_.resize(held + count);
+    if (count > 0) inbound_pace_.offer(now);
+}
+
+void Simulator::take_input(Nanos now) {
+    const auto count = std::min(inbound_pace_.allowance(now), incoming_.size());
     if (count == 0) return;
-    receiver_.push_slice(inbound_faults_.pass({buffer.begin(), buffer.begin() + count}));
+    const auto end = incoming_.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto passed = inbound_faults_.pass({incoming_.begin(), end});
+    incoming_.erase(incoming_.begin(), end);
+    inbound_pace_.carried(count, incoming_.empty());
+    receiver_.push_slice(passed);
+    // The device hears a frame when its last byte crossed, however late this loop woke up.
+    const auto heard = inbound_pace_.crossed_by(now);
+    const auto heard_ms = millis(heard);
     using talvex::communication::receiver::ReceiverState;
     while (!device_.wants_to_leave() && receiver_.check() == ReceiverState::FrameReady) {
         receiver_.clear();
         const auto message =
             talvex::communication::handler::check(receiver_.get_header(), receiver_.get_data());
-        for (auto& frame : device_.answer(receiver_.get_header(), message, now)) {
-            answers_.push_back({now + limits_.answer_delay_ms, std::move(frame)});
+        for (auto& frame : device_.answer(receiver_.get_header(), message, heard_ms)) {
+            answers_.push_back({heard + milliseconds(limits_.answer_delay_ms), std::move(frame)});
         }
     }
 }
 
-void Simulator::release_answers(std::int64_t now) {
-    while (!answers_.empty() && answers_.front().due_ms <= now) {
+void Simulator::release_answers(Nanos now) {
+    while (!answers_.empty() && answers_.front().due <= now) {
         const auto bytes = outbound_faults_.pass(answers_.front().frame);
         outgoing_.insert(outgoing_.end(), bytes.begin(), bytes.end());
+        // From when it was due: a late wake-up must not lengthen the line's time.
+        if (!outgoing_.empty()) outbound_pace_.offer(answers_.front().due);
         answers_.pop_front();
     }
 }
 
-void Simulator::send_output(std::int64_t now) {
+void Simulator::send_output(Nanos now) {
     if (outgoing_.empty()) return;
     const auto wanted = std::min(outbound_pace_.allowance(now), outgoing_.size());
     const auto count = line_.write({outgoing_.data(), wanted});
     outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<std::ptrdiff_t>(count));
-    outbound_pace_.carried(count, outgoing_.empty(), now);
+    outbound_pace_.carried(count, outgoing_.empty());
 }
 
 void Simulator::note_faults() const {

@@ -44,17 +44,25 @@ public:
     const Device& device() const { return device_; }
 
 private:
+    using Nanos = talvex::clock::Nanos;
+
     struct PendingAnswer {
-        std::int64_t due_ms = 0;
+        Nanos due{0};  // since the start: when the answer's first byte goes onto the line
         std::vector<std::uint8_t> frame;
     };
 
-    std::int64_t now_ms() const;
-    std::optional<std::string> end_reason(std::int64_t now) const;
+    Nanos now() const { return monotonic_() - started_; }
+    static std::int64_t millis(Nanos since_start) {
+        return talvex::clock::whole_millis(since_start);
+    }
+    std::optional<std::string> end_reason(std::int64_t now_ms) const;
+    Nanos wait_time(Nanos now) const;
+    std::size_t bytes_to_act_on() const;
     bool follow_host(bool present);
-    void take_input(std::int64_t now);
-    void release_answers(std::int64_t now);
-    void send_output(std::int64_t now);
+    void read_line(Nanos now);
+    void take_input(Nanos now);
+    void release_answers(Nanos now);
+    void send_output(Nanos now);
     void note_faults() const;
 
     Line line_;
@@ -69,6 +77,7 @@ private:
     LineFaults inbound_faults_;
     LineFaults outbound_faults_;
     std::deque<PendingAnswer> answers_;
+    std::vector<std::uint8_t> incoming_;  // read off the line, still crossing it
     std::vector<std::uint8_t> outgoing_;
     bool host_present_ = false;
     bool host_left_ = false;
