@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "ask_plan.hpp"
+#include "command_line.hpp"
 #include "mode_schedule.hpp"
 #include "simulator.hpp"
 #include "talvex/system.hpp"
@@ -31,12 +31,9 @@ struct Options {
     bool verbose = false;
 };
 
-struct ShowHelp {};
-struct UsageError {
-    std::string text;
-};
-
-using ParseResult = std::variant<Options, ShowHelp, UsageError>;
+using tools::ShowHelp;
+using tools::UsageError;
+using ParseResult = tools::ParseResult<Options>;
 
 // Arguments without the program name.
 ParseResult parse_options(const std::vector<std::string>& args);

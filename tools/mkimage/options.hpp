@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "command_line.hpp"
 #include "talvex/file.hpp"
 
 namespace mkimage {
@@ -17,12 +17,9 @@ struct Options {
     std::string output;
 };
 
-struct ShowHelp {};
-struct UsageError {
-    std::string text;
-};
-
-using ParseResult = std::variant<Options, ShowHelp, UsageError>;
+using tools::ShowHelp;
+using tools::UsageError;
+using ParseResult = tools::ParseResult<Options>;
 
 // Arguments without the program name.
 ParseResult parse_options(const std::vector<std::string>& args);
