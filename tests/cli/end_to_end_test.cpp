@@ -75,6 +75,10 @@ protected:
         tmux_.emplace("cd '" + dir().string() + "' && ./velkar_updater_cli; exec sleep 600", 80,
                       24);
         tmux_->record_output((dir() / "terminal-output").string());
+        ASSERT_TRUE(shown("Press any key to exit."));
+        // The engine notes the ports present when it starts, and a port in that snapshot is never
+        // served: give it time to take the snapshot before a device is plugged in, as a person would.
+        std::this_thread::sleep_for(500ms);
     }
 
     std::string written_since(std::size_t offset) const {
@@ -103,7 +107,6 @@ protected:
 TEST_F(PluggedProgram, UpdatesAPluggedDeviceAndServesItAgainOnlyAfterAReplug) {
     ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 12288));
     start_program();
-    ASSERT_TRUE(shown("Press any key to exit."));
 
     DevsimProcess device({"--version", "21.1.5", (firmware() / "p5.bin").string()});
     ASSERT_FALSE(device.pty_path().empty());
