@@ -42,9 +42,12 @@ public:
         fs::copy_file(VELKAR_UPDATER_CLI, dir / "velkar_updater_cli");
         fs::create_directory(dir / "firmware");
         std::ofstream(dir / "firmware" / "sample.bin") << std::string(64, 'x');
+        // stty.after appears whole (renamed into place), so a reader never sees it half written.
         const std::string command =
             "cd '" + dir.string() + "' && stty -g > stty.before; ./velkar_updater_cli " +
-            arguments_and_redirections + "; echo \"EXIT=$?\"; stty -g > stty.after; exec sleep 600";
+            arguments_and_redirections +
+            "; echo \"EXIT=$?\"; stty -g > stty.next; mv stty.next stty.after; "
+            "exec sleep 600";
         tmux_.emplace(command, columns, rows);
     }
 
