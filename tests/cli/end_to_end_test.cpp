@@ -75,7 +75,8 @@ protected:
         tmux_.emplace("cd '" + dir().string() + "' && ./velkar_updater_cli; exec sleep 600", 80,
                       24);
         tmux_->record_output((dir() / "terminal-output").string());
-        ASSERT_TRUE(shown("Press any key to exit."));
+        // The version line keeps its first text until a device is served, whatever the status.
+        ASSERT_TRUE(shown("Waiting for new device."));
         // The engine notes the ports present when it starts, and a port in that snapshot is never
         // served: give it time to take the snapshot before a device is plugged in, as a person would.
         std::this_thread::sleep_for(500ms);
