@@ -63,9 +63,9 @@ talvex::clock::Nanos Simulator::wait_time(Nanos now) const {
     auto wake = now + idle_wait;
     if (!incoming_.empty()) wake = std::min(wake, inbound_pace_.due(bytes_to_act_on()));
     if (!outgoing_.empty()) {
-        // Byte by byte, as the host sees them arrive.
-        const bool refused = outbound_pace_.allowance(now) > 0;
-        wake = std::min(wake, refused ? now + refused_retry : outbound_pace_.due());
+        const auto size = outgoing_.front().size();
+        const bool refused = outbound_pace_.allowance(now) >= size;
+        wake = std::min(wake, refused ? now + refused_retry : outbound_pace_.due(size));
     }
     if (!answers_.empty()) wake = std::min(wake, answers_.front().due);
     return std::max(Nanos(0), wake - now);
@@ -141,20 +141,29 @@ void Simulator::take_input(Nanos now) {
 
 void Simulator::release_answers(Nanos now) {
     while (!answers_.empty() && answers_.front().due <= now) {
-        const auto bytes = outbound_faults_.pass(answers_.front().frame);
-        outgoing_.insert(outgoing_.end(), bytes.begin(), bytes.end());
-        // From when it was due: a late wake-up must not lengthen the line's time.
-        if (!outgoing_.empty()) outbound_pace_.offer(answers_.front().due);
+        auto bytes = outbound_faults_.pass(answers_.front().frame);
+        if (!bytes.empty()) {
+            outgoing_.push_back(std::move(bytes));
+            // From when it was due: a late wake-up must not lengthen the line's time.
+            outbound_pace_.offer(answers_.front().due);
+        }
         answers_.pop_front();
     }
 }
 
+// A frame reaches the host in one piece once its last byte has crossed, as a USB serial device or
+// a UART's receive FIFO hands it on, not one byte at a time.
 void Simulator::send_output(Nanos now) {
-    if (outgoing_.empty()) return;
-    const auto wanted = std::min(outbound_pace_.allowance(now), outgoing_.size());
-    const auto count = line_.write({outgoing_.data(), wanted});
-    outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<std::ptrdiff_t>(count));
-    outbound_pace_.carried(count, outgoing_.empty());
+    while (!outgoing_.empty()) {
+        auto& frame = outgoing_.front();
+        if (outbound_pace_.allowance(now) < frame.size()) return;
+        const auto count = line_.write(frame);
+        frame.erase(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(count));
+        const bool whole = frame.empty();
+        if (whole) outgoing_.pop_front();
+        outbound_pace_.carried(count, outgoing_.empty());
+        if (!whole) return;  // the host is not reading: the rest waits
+    }
 }
 
 void Simulator::note_faults() const {

@@ -78,7 +78,7 @@ private:
     LineFaults outbound_faults_;
     std::deque<PendingAnswer> answers_;
     std::vector<std::uint8_t> incoming_;  // read off the line, still crossing it
-    std::vector<std::uint8_t> outgoing_;
+    std::deque<std::vector<std::uint8_t>> outgoing_;  // answers crossing the line to the host
     bool host_present_ = false;
     bool host_left_ = false;
 };
