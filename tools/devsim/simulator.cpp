@@ -15,6 +15,8 @@ using std::chrono::milliseconds;
 constexpr milliseconds idle_wait{5};
 // The line took fewer bytes than were due (the host is not reading): look again shortly.
 constexpr milliseconds refused_retry{1};
+// How long before an exact moment the loop stops sleeping and keeps looking.
+constexpr std::chrono::microseconds exact_wake_margin{300};
 // Bytes read ahead of their crossing at most; beyond that the host's bytes wait in the line.
 constexpr std::size_t incoming_limit = 4096;
 // Distinct streams for the two directions, so that each replays on its own.
@@ -45,7 +47,7 @@ void Simulator::run() {
             log_.note("ending: " + *reason);
             break;
         }
-        const auto state = line_.wait(incoming_.size() < incoming_limit, wait_time(before));
+        const auto state = wait_for_line(wake_after(before));
         if (!follow_host(state.host_present)) continue;
         const auto after = now();
         if (state.readable) read_line(after);
@@ -58,17 +60,38 @@ void Simulator::run() {
 }
 
 // Until the next thing falls due: a byte across the line, a delayed answer, or the idle bound.
-talvex::clock::Nanos Simulator::wait_time(Nanos now) const {
-    if (!host_present_) return idle_wait;
-    auto wake = now + idle_wait;
-    if (!incoming_.empty()) wake = std::min(wake, inbound_pace_.due(bytes_to_act_on()));
+// Only a frame due to the host needs the exact moment: the others are timed from when they fell
+// due, however late the loop looks at them.
+Simulator::Wake Simulator::wake_after(Nanos now) const {
+    if (!host_present_) return {idle_wait, false};
+    Wake wake{idle_wait, false};
+    const auto sooner = [&](Nanos at, bool exact) {
+        if (at - now < wake.after) wake = {std::max(Nanos(0), at - now), exact};
+    };
+    if (!incoming_.empty()) sooner(inbound_pace_.due(bytes_to_act_on()), false);
     if (!outgoing_.empty()) {
         const auto size = outgoing_.front().size();
         const bool refused = outbound_pace_.allowance(now) >= size;
-        wake = std::min(wake, refused ? now + refused_retry : outbound_pace_.due(size));
+        sooner(refused ? now + refused_retry : outbound_pace_.due(size), !refused);
     }
-    if (!answers_.empty()) wake = std::min(wake, answers_.front().due);
-    return std::max(Nanos(0), wake - now);
+    if (!answers_.empty()) sooner(answers_.front().due, false);
+    return wake;
+}
+
+// A timed wait ends 50-200 us late on a loaded or virtual machine, which would stretch every
+// exchange: for an exact moment, sleep to just short of it and then look without waiting.
+LineState Simulator::wait_for_line(Wake wake) {
+    const bool want_input = incoming_.size() < incoming_limit;
+    if (!wake.exact) return line_.wait(want_input, wake.after);
+    const auto deadline = now() + wake.after;
+    if (wake.after > exact_wake_margin) {
+        const auto state = line_.wait(want_input, wake.after - exact_wake_margin);
+        if (state.readable || !state.host_present) return state;
+    }
+    while (true) {
+        const auto state = line_.wait(want_input, Nanos(0));
+        if (state.readable || !state.host_present || now() >= deadline) return state;
+    }
 }
 
 std::optional<std::string> Simulator::end_reason(std::int64_t now_ms) const {

@@ -51,12 +51,18 @@ private:
         std::vector<std::uint8_t> frame;
     };
 
+    struct Wake {
+        Nanos after{0};
+        bool exact = false;  // a frame reaches the host then: do not oversleep
+    };
+
     Nanos now() const { return monotonic_() - started_; }
     static std::int64_t millis(Nanos since_start) {
         return talvex::clock::whole_millis(since_start);
     }
     std::optional<std::string> end_reason(std::int64_t now_ms) const;
-    Nanos wait_time(Nanos now) const;
+    Wake wake_after(Nanos now) const;
+    LineState wait_for_line(Wake wake);
     std::size_t bytes_to_act_on() const;
     bool follow_host(bool present);
     void read_line(Nanos now);
