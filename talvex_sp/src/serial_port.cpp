@@ -76,9 +76,13 @@ std::optional<std::size_t> SerialPort::read(std::span<std::uint8_t> buffer) {
     return static_cast<std::size_t>(count);
 }
 
+// The port nearly always has room: write at once, and wait only when it takes nothing now.
 std::optional<std::size_t> SerialPort::write(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || !wait_for(fd_, POLLOUT)) return std::nullopt;
-    const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+    if (bytes.empty()) return std::nullopt;
+    ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(fd_, POLLOUT)) {
+        count = ::write(fd_, bytes.data(), bytes.size());
+    }
     if (count <= 0) return std::nullopt;
     return static_cast<std::size_t>(count);
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <iterator>
+#include <vector>
 
 #include "pty_pair.hpp"
 
@@ -69,6 +70,26 @@ TEST(SerialPort, HangUpFailsReadsAndWritesWithoutBlocking) {
         EXPECT_FALSE(port.read(buffer));
         EXPECT_FALSE(port.write(buffer));
     }
+}
+
+// A device that stops reading: once its side is full, a write gives up within its time-out
+// instead of blocking, and the port takes bytes again as soon as the device reads.
+TEST(SerialPort, AFullLineRefusesWritesWithoutBlockingUntilTheDeviceReads) {
+    sp_test::PtyPair pty;
+    auto port = open_or_fail(pty.device_path());
+    const std::vector<std::uint8_t> chunk(1024, 0x5A);
+    std::size_t written = 0;
+    bool refused = false;
+    while (!refused && written < 16 * 1024 * 1024) {
+        if (const auto count = port.write(chunk)) {
+            written += *count;
+        } else {
+            refused = true;
+        }
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(pty.receive_from_link(written).size(), written);
+    EXPECT_EQ(port.write(chunk), chunk.size());
 }
 
 std::size_t open_descriptors() {
