@@ -1,15 +1,21 @@
 // A 40,960-byte image through velkar_devsim paced at 57,600 baud: total time against the wire
-// limit, and the engine's CPU time over the same stretch.
+// limit, and the engine's CPU time over the same stretch. Runs three times: one run varies by a
+// few tenths of a percent with what else the machine does.
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bench_engine.hpp"
 
 namespace bench {
 namespace {
+
+constexpr int runs = 3;
 
 double process_cpu_seconds() {
     timespec now{};
@@ -17,14 +23,17 @@ double process_cpu_seconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-}  // namespace
+struct Run {
+    double wall = 0;  // seconds, from the first block sent to "Update Complete"
+    double cpu = 0;   // the engine's CPU seconds over the same stretch
+};
 
-bool paced_transfer() {
+std::optional<Run> one_transfer() {
     ScratchImage image(40'960);
     FILE* devsim = popen(
         (std::string(VELKAR_DEVSIM) + " --time-limit 60000 " + image.file().string()).c_str(), "r");
     char line[256] = {};
-    if (devsim == nullptr || std::fgets(line, sizeof line, devsim) == nullptr) return false;
+    if (devsim == nullptr || std::fgets(line, sizeof line, devsim) == nullptr) return std::nullopt;
     std::string pty(line + 4);
     pty.erase(pty.find_last_not_of('\n') + 1);
 
@@ -36,20 +45,35 @@ bool paced_transfer() {
     char verdict[256] = {};
     std::fgets(verdict, sizeof verdict, devsim);
     pclose(devsim);
-    if (!first || !done) {
-        std::printf("paced transfer: did not complete\n");
-        return false;
-    }
-    const double wall = std::chrono::duration<double>(*done - *first).count();
+    if (!first || !done) return std::nullopt;
+    std::printf("  device verdict: %s", verdict);
+    return Run{std::chrono::duration<double>(*done - *first).count(), cpu};
+}
+
+}  // namespace
+
+bool paced_transfer() {
     const double wire = 1280.0 * (42 + 10) * 10 / 57'600;
+    std::vector<Run> done;
+    for (int i = 0; i < runs; ++i) {
+        const auto run = one_transfer();
+        if (!run) {
+            std::printf("paced transfer: did not complete\n");
+            return false;
+        }
+        std::printf("  run %d: %.3f s, ratio %.4f x; engine CPU %.2f %%\n", i + 1, run->wall,
+                    run->wall / wire, 100.0 * run->cpu / run->wall);
+        done.push_back(*run);
+    }
+    std::sort(done.begin(), done.end(), [](const Run& a, const Run& b) { return a.wall < b.wall; });
+    const auto& median = done[done.size() / 2];
     std::printf(
-        "paced transfer, 40,960 bytes at 57,600 baud: %.3f s, wire limit %.3f s, ratio %.4f x "
-        "(target <= 1.02)\n",
-        wall, wire, wall / wire);
+        "paced transfer, 40,960 bytes at 57,600 baud, median of %d: %.3f s, wire limit %.3f s, "
+        "ratio %.4f x (target <= 1.02)\n",
+        runs, median.wall, wire, median.wall / wire);
     std::printf(
-        "engine CPU during the paced transfer: %.3f s of %.3f s wall = %.2f %% (target <= 5 %%)\n",
-        cpu, wall, 100.0 * cpu / wall);
-    std::printf("device verdict: %s", verdict);
+        "engine CPU during that transfer: %.3f s of %.3f s wall = %.2f %% (target <= 5 %%)\n",
+        median.cpu, median.wall, 100.0 * median.cpu / median.wall);
     return true;
 }
 

@@ -1,10 +1,11 @@
 // Prints the engine's figures: the paced transfer against the wire limit with its CPU share, and
-// the answer latency on a bare pseudo-terminal.
+// the answer latency on a bare pseudo-terminal; first, what the kernel alone costs per exchange.
 #include <cstdio>
 
 #include "bench_engine.hpp"
 
 namespace bench {
+bool pty_round_trip();
 bool paced_transfer();
 bool answer_latency();
 
@@ -63,8 +64,10 @@ std::optional<Clock::time_point> BenchEngine::wait_status(const std::string& tex
 }  // namespace bench
 
 int main() {
+    // First, while the process has no other threads to copy into the child.
+    const bool floor = bench::pty_round_trip();
     const bool paced = bench::paced_transfer();
     const bool latency = bench::answer_latency();
     std::fflush(stdout);
-    std::_Exit(paced && latency ? 0 : 1);  // engine threads are left to end with the process
+    std::_Exit(floor && paced && latency ? 0 : 1);  // engine threads are left to end with the process
 }
