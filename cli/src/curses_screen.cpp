@@ -28,9 +28,10 @@ void CursesScreen::ScreenDeleter::operator()(::screen* handle) const {
     delscreen(handle);
 }
 
-Result<CursesScreen> CursesScreen::create() {
+talvex::Result<CursesScreen> CursesScreen::create() {
     ::screen* handle = newterm(nullptr, stdout, stdin);
-    if (handle == nullptr) return Error{"creating the screen: unknown or unusable terminal type"};
+    if (handle == nullptr)
+        return talvex::Error{"creating the screen: unknown or unusable terminal type"};
     CursesScreen created(handle);
     // ncurses sets its own idea of the terminal's modes; keep them raw so Ctrl+C stays a key.
     raw();
@@ -71,9 +72,9 @@ void CursesScreen::fit_to(screen::Size size) {
     clearok(curscr, TRUE);
 }
 
-std::optional<Error> CursesScreen::draw(const screen::CellGrid& grid) {
+talvex::Result<void> CursesScreen::draw(const screen::CellGrid& grid) {
     const screen::Size size = grid.size();
-    if (size.columns < 1 || size.rows < 1 || shown_ == grid) return std::nullopt;
+    if (size.columns < 1 || size.rows < 1 || shown_ == grid) return {};
     fit_to(size);
     for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
@@ -93,10 +94,10 @@ std::optional<Error> CursesScreen::draw(const screen::CellGrid& grid) {
     }
     curs_set(0);
     if (wnoutrefresh(stdscr) == ERR || doupdate() == ERR) {
-        return Error{"drawing the screen: the terminal refused the output"};
+        return talvex::Error{"drawing the screen: the terminal refused the output"};
     }
     shown_ = grid;
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace cli::terminal

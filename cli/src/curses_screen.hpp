@@ -17,7 +17,7 @@ namespace cli::terminal {
 class CursesScreen {
 public:
     // Draws on standard output; the terminal type comes from TERM.
-    static Result<CursesScreen> create();
+    static talvex::Result<CursesScreen> create();
 
     CursesScreen(CursesScreen&&) noexcept = default;
     CursesScreen& operator=(CursesScreen&&) = delete;
@@ -26,7 +26,7 @@ public:
     // The terminal's size now, so a resize shows in the next drawing.
     screen::Size terminal_size() const;
 
-    std::optional<Error> draw(const screen::CellGrid& grid);
+    talvex::Result<void> draw(const screen::CellGrid& grid);
 
 private:
     struct ScreenDeleter {

@@ -5,6 +5,8 @@
 
 namespace cli {
 
-Error system_error(const std::string& doing) { return Error{doing + ": " + std::strerror(errno)}; }
+talvex::Error system_error(const std::string& doing) {
+    return talvex::Error{doing + ": " + std::strerror(errno)};
+}
 
 }  // namespace cli

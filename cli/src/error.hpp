@@ -1,19 +1,13 @@
 #pragma once
-// The one error value of the terminal program: a diagnostic for standard error.
+// The terminal program's failures of system calls, told as what was being done and why.
 
 #include <string>
-#include <variant>
+
+#include "talvex/result.hpp"
 
 namespace cli {
 
-struct Error {
-    std::string diagnostic;
-};
-
-template <class T>
-using Result = std::variant<T, Error>;
-
 // The diagnostic of the current errno, prefixed with what was being done.
-Error system_error(const std::string& doing);
+talvex::Error system_error(const std::string& doing);
 
 }  // namespace cli

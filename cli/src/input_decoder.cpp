@@ -1,6 +1,9 @@
 #include "input_decoder.hpp"
 
+#include <algorithm>
 #include <optional>
+
+#include "talvex/utf8.hpp"
 
 namespace cli::input {
 namespace {
@@ -12,15 +15,10 @@ struct Piece {
     bool mouse;
 };
 
-std::size_t utf8_length(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    return 1;
-}
-
+// A key is cut by its lead byte alone; a byte that opens no sequence is a key of its own.
 std::optional<Piece> character(std::string_view bytes) {
-    const std::size_t length = utf8_length(static_cast<unsigned char>(bytes[0]));
+    const std::size_t length = std::max<std::size_t>(
+        talvex::utf8::sequence_length(static_cast<unsigned char>(bytes[0])), 1);
     if (bytes.size() < length) return std::nullopt;
     return Piece{length, false};
 }

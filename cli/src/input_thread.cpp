@@ -46,8 +46,8 @@ private:
         return timeout;
     }
 
-    bool fail(const Error& error) {
-        events_.send(InputFailure{error.diagnostic});
+    bool fail(const talvex::Error& error) {
+        events_.send(InputFailure{error.text});
         return false;
     }
 
@@ -74,7 +74,7 @@ private:
         const ssize_t count = ::read(sources_.terminal, buffer, sizeof buffer);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
         if (count < 0) return fail(system_error("reading terminal input"));
-        if (count == 0) return fail(Error{"reading terminal input: the terminal is gone"});
+        if (count == 0) return fail(talvex::Error{"reading terminal input: the terminal is gone"});
         if (pending_.empty()) pending_since_ = now_ms();
         pending_.append(buffer, static_cast<std::size_t>(count));
         const Decoded decoded = decode_input(pending_);

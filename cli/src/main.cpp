@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -21,24 +20,23 @@
 
 namespace {
 
-using cli::Error;
 namespace channel = updater::channel;
 
 template <class Work>
-std::optional<Error> start_detached(const char* name, Work work) {
+talvex::Result<void> start_detached(const char* name, Work work) {
     try {
         std::thread(std::move(work)).detach();
     } catch (const std::system_error& failure) {
-        return Error{std::string("starting the ") + name + " thread: " + failure.what()};
+        return talvex::Error{std::string("starting the ") + name + " thread: " + failure.what()};
     }
-    return std::nullopt;
+    return {};
 }
 
 // Runs the screen, the two threads and the main loop; the screen is released on return.
-std::optional<Error> run_on_screen(cli::UniqueFd resize) {
+talvex::Result<void> run_on_screen(talvex::UniqueFd resize) {
     auto drawing = cli::terminal::CursesScreen::create();
-    if (auto* error = std::get_if<Error>(&drawing)) return *error;
-    auto& screen = std::get<cli::terminal::CursesScreen>(drawing);
+    if (!drawing) return talvex::Error{drawing.error()};
+    auto& screen = *drawing;
 
     auto wakeup = std::make_shared<channel::Wakeup>();
     auto [input_sender, input_receiver] = channel::make<cli::input::Event>(wakeup);
@@ -47,7 +45,7 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
         const talvex::clock::Source clock = talvex::clock::steady_now;
         cli::input::run_input_loop({STDIN_FILENO, resize.get()}, clock, events, *wakeup);
     };
-    if (auto error = start_detached("input", std::move(input))) return error;
+    if (auto started = start_detached("input", std::move(input)); !started) return started;
 
     auto [model_sender, model] = channel::make<std::string>(wakeup);
     auto [version_sender, version] = channel::make<std::string>(wakeup);
@@ -60,7 +58,7 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
         auto engine = updater::Updater::terminal();
         for (;;) engine.run(model, version, progress, status);
     };
-    if (auto error = start_detached("engine", std::move(engine_work))) return error;
+    if (auto started = start_detached("engine", std::move(engine_work)); !started) return started;
 
     cli::EngineReceivers engine{std::move(model), std::move(version), std::move(progress),
                                 std::move(status)};
@@ -70,17 +68,17 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
     return run_main_loop(draw, input_receiver, engine, *wakeup, cli::screen::initial_texts());
 }
 
-std::optional<Error> run_program() {
+talvex::Result<void> run_program() {
     auto raw = cli::terminal::enable_raw_mode(STDIN_FILENO);
-    if (auto* error = std::get_if<Error>(&raw)) return *error;
+    if (!raw) return talvex::Error{raw.error()};
     auto modes = cli::terminal::enter_screen_modes(STDOUT_FILENO);
-    if (auto* error = std::get_if<Error>(&modes)) return *error;
+    if (!modes) return talvex::Error{modes.error()};
     auto resize = cli::terminal::open_resize_signals();
-    if (auto* error = std::get_if<Error>(&resize)) return *error;
-    if (auto error = run_on_screen(std::move(std::get<cli::UniqueFd>(resize)))) return error;
+    if (!resize) return talvex::Error{resize.error()};
+    if (auto ran = run_on_screen(std::move(*resize)); !ran) return ran;
     // Give the terminal back in order; after a failing step the owners still undo the rest.
-    if (auto error = std::get<cli::terminal::UndoGuard>(modes).undo()) return error;
-    return std::get<cli::terminal::UndoGuard>(raw).undo();
+    if (auto left = modes->undo(); !left) return left;
+    return raw->undo();
 }
 
 }  // namespace
@@ -88,10 +86,10 @@ std::optional<Error> run_program() {
 int main() {
     // Wide characters need the user's character set; numbers stay in the "C" locale.
     std::setlocale(LC_CTYPE, "");
-    const std::optional<Error> error = run_program();
-    if (error) std::fprintf(stderr, "Error: %s\n", error->diagnostic.c_str());
+    const talvex::Result<void> outcome = run_program();
+    if (!outcome) std::fprintf(stderr, "Error: %s\n", outcome.error().c_str());
     // The input and engine threads are never joined: they end with the process, right here,
     // without running destructors of statics they might still use.
     std::fflush(stdout);
-    std::_Exit(error ? EXIT_FAILURE : EXIT_SUCCESS);
+    std::_Exit(outcome ? EXIT_SUCCESS : EXIT_FAILURE);
 }

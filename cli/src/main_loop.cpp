@@ -23,7 +23,7 @@ bool take_engine_texts(EngineReceivers& engine, screen::ScreenTexts& texts) {
 
 struct PassEnd {
     bool loop_over = false;
-    std::optional<Error> error;
+    talvex::Result<void> outcome;
 };
 
 PassEnd take_event(Receiver<input::Event>& events, bool& taken) {
@@ -32,28 +32,28 @@ PassEnd take_event(Receiver<input::Event>& events, bool& taken) {
         case RecvStatus::Empty:
             return {};
         case RecvStatus::Disconnected:
-            return {true, Error{"reading terminal input: the input thread has stopped"}};
+            return {true, talvex::Error{"reading terminal input: the input thread has stopped"}};
         case RecvStatus::Value:
             break;
     }
     taken = true;
-    if (std::holds_alternative<input::KeyPress>(event)) return {true, std::nullopt};
+    if (std::holds_alternative<input::KeyPress>(event)) return {true, {}};
     if (const auto* failure = std::get_if<input::InputFailure>(&event)) {
-        return {true, Error{failure->diagnostic}};
+        return {true, talvex::Error{failure->diagnostic}};
     }
     return {};
 }
 
 }  // namespace
 
-std::optional<Error> run_main_loop(const DrawScreen& draw, Receiver<input::Event>& events,
+talvex::Result<void> run_main_loop(const DrawScreen& draw, Receiver<input::Event>& events,
                                    EngineReceivers& engine, updater::channel::Wakeup& wakeup,
                                    screen::ScreenTexts texts) {
     for (;;) {
-        if (auto error = draw(texts)) return error;
+        if (auto drawn = draw(texts); !drawn) return drawn;
         bool taken = take_engine_texts(engine, texts);
         const PassEnd end = take_event(events, taken);
-        if (end.loop_over) return end.error;
+        if (end.loop_over) return end.outcome;
         // A pass that took something may have left more queued, so only an empty pass sleeps.
         // Every send notifies after queueing, so nothing sent can be missed by this wait.
         if (!taken) wakeup.wait();

@@ -3,7 +3,6 @@
 // sleep until something new arrives when a pass took nothing.
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "error.hpp"
@@ -20,11 +19,11 @@ struct EngineReceivers {
     updater::channel::Receiver<std::string> status;
 };
 
-using DrawScreen = std::function<std::optional<Error>(const screen::ScreenTexts&)>;
+using DrawScreen = std::function<talvex::Result<void>(const screen::ScreenTexts&)>;
 
 // Ends on a key press (nothing) or with the error of a drawing or of the terminal input. Every
 // channel must notify `wakeup`, and so must a resize.
-std::optional<Error> run_main_loop(const DrawScreen& draw,
+talvex::Result<void> run_main_loop(const DrawScreen& draw,
                                    updater::channel::Receiver<input::Event>& events,
                                    EngineReceivers& engine, updater::channel::Wakeup& wakeup,
                                    screen::ScreenTexts texts);

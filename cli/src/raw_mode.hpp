@@ -7,6 +7,6 @@
 namespace cli::terminal {
 
 // The guard puts the terminal's previous settings back.
-Result<UndoGuard> enable_raw_mode(int fd);
+talvex::Result<UndoGuard> enable_raw_mode(int fd);
 
 }  // namespace cli::terminal

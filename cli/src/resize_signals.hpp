@@ -3,10 +3,10 @@
 // terminal. Must be made before any other thread starts: the signal is blocked in every thread.
 
 #include "error.hpp"
-#include "unique_fd.hpp"
+#include "talvex/unique_fd.hpp"
 
 namespace cli::terminal {
 
-Result<UniqueFd> open_resize_signals();
+talvex::Result<talvex::UniqueFd> open_resize_signals();
 
 }  // namespace cli::terminal

@@ -28,18 +28,18 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-std::optional<Error> leave(int fd) {
+talvex::Result<void> leave(int fd) {
     if (!write_all(fd, leave_alternate_screen)) return system_error("leaving the alternate screen");
     if (!write_all(fd, mouse_capture_off)) return system_error("switching mouse capture off");
     if (!write_all(fd, show_cursor)) return system_error("showing the cursor");
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-Result<UndoGuard> enter_screen_modes(int fd) {
+talvex::Result<UndoGuard> enter_screen_modes(int fd) {
     if (!::isatty(fd))
-        return Error{"entering the alternate screen: standard output is not a terminal"};
+        return talvex::Error{"entering the alternate screen: standard output is not a terminal"};
     if (!write_all(fd, enter_alternate_screen))
         return system_error("entering the alternate screen");
     UndoGuard entered([fd] { return leave(fd); });

@@ -7,6 +7,6 @@
 namespace cli::terminal {
 
 // The guard leaves the alternate screen, turns mouse capture off and shows the cursor again.
-Result<UndoGuard> enter_screen_modes(int fd);
+talvex::Result<UndoGuard> enter_screen_modes(int fd);
 
 }  // namespace cli::terminal

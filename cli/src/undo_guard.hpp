@@ -3,7 +3,6 @@
 // when the guard goes, so that every way out of the program gives the terminal back.
 
 #include <functional>
-#include <optional>
 #include <utility>
 
 #include "error.hpp"
@@ -12,18 +11,18 @@ namespace cli::terminal {
 
 class UndoGuard {
 public:
-    using Undo = std::function<std::optional<Error>()>;
+    using Undo = std::function<talvex::Result<void>()>;
 
     explicit UndoGuard(Undo undo) : undo_(std::move(undo)) {}
     UndoGuard(UndoGuard&& other) noexcept : undo_(std::exchange(other.undo_, nullptr)) {}
     UndoGuard& operator=(UndoGuard&&) = delete;
     UndoGuard(const UndoGuard&) = delete;
     UndoGuard& operator=(const UndoGuard&) = delete;
-    ~UndoGuard() { undo(); }
+    ~UndoGuard() { (void)undo(); }  // nothing is left to tell a failure to
 
     // Later calls do nothing.
-    std::optional<Error> undo() {
-        if (!undo_) return std::nullopt;
+    talvex::Result<void> undo() {
+        if (!undo_) return {};
         return std::exchange(undo_, nullptr)();
     }
 

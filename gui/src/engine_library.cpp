@@ -4,18 +4,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
 #include "engine_search.hpp"
+#include "talvex/executable_path.hpp"
 
 namespace gui {
 
 namespace {
 
 std::string executable_folder() {
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : executable.parent_path().string();
+    const auto executable = talvex::executable_path();
+    return executable ? std::filesystem::path(*executable).parent_path().string() : std::string();
 }
 
 std::string not_found_message() {
@@ -29,7 +28,7 @@ std::string not_found_message() {
 
 void EngineLibrary::Unloader::operator()(void* handle) const { dlclose(handle); }
 
-std::variant<EngineLibrary, std::string> EngineLibrary::load() {
+talvex::Result<EngineLibrary> EngineLibrary::load() {
     const char* path_variable = std::getenv("PATH");
     std::unique_ptr<void, Unloader> handle;
     for (const std::string& candidate :
@@ -38,14 +37,14 @@ std::variant<EngineLibrary, std::string> EngineLibrary::load() {
         handle.reset(dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
         if (handle) break;
     }
-    if (!handle) return not_found_message();
+    if (!handle) return talvex::Error{not_found_message()};
 
     const auto entry = reinterpret_cast<SciterApiEntry>(dlsym(handle.get(), "SciterAPI"));
     if (entry == nullptr)
-        return std::string("\"SciterAPI\" function was expected in the loaded library.\n");
+        return talvex::Error{"\"SciterAPI\" function was expected in the loaded library.\n"};
     const SciterApi* api = entry();
     if (api == nullptr || api->version >= SCITER_API_WINDOWLESS) {
-        return std::string("Incompatible Sciter build and \"windowless\" feature\n");
+        return talvex::Error{"Incompatible Sciter build and \"windowless\" feature\n"};
     }
     return EngineLibrary(std::move(handle), api);
 }

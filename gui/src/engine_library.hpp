@@ -3,16 +3,16 @@
 
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "sciter_api.h"
+#include "talvex/result.hpp"
 
 namespace gui {
 
 class EngineLibrary {
 public:
     // The engine's table, or the message that tells why it cannot be used.
-    static std::variant<EngineLibrary, std::string> load();
+    static talvex::Result<EngineLibrary> load();
 
     const SciterApi& api() const { return *api_; }
 

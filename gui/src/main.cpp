@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <variant>
 
 #include "embedded_page.hpp"
 #include "engine_library.hpp"
@@ -25,11 +24,11 @@ int main() {
     gtk_init(nullptr, nullptr);
 
     auto library = gui::EngineLibrary::load();
-    if (const auto* message = std::get_if<std::string>(&library)) {
-        std::cerr << *message;
+    if (!library) {
+        std::cerr << library.error();
         return 1;
     }
-    const SciterApi& api = std::get<gui::EngineLibrary>(library).api();
+    const SciterApi& api = library->api();
     HWINDOW window = api.create_window(kWindowFlags, &kWindowFrame, nullptr, nullptr, nullptr);
     if (window == nullptr) {
         std::cerr << "Failed to create window!\n";

@@ -5,7 +5,7 @@
 
 #include "sciter_api.h"
 #include "script_values.hpp"
-#include "test_probe.hpp"
+#include "window_created.hpp"
 #include "window_registry.hpp"
 
 namespace sciter_standin {
@@ -17,7 +17,7 @@ HWINDOW create(std::uint32_t flags, const SciterRect* frame, void* delegate, voi
     if (frame == nullptr || delegate != nullptr || parent != nullptr) return nullptr;
     if (gtk_init_check(nullptr, nullptr) == FALSE) return nullptr;
     auto window = create_window(flags, *frame);
-    start_test_probe_if_asked(*window);
+    on_window_created(*window);
     return window->handle();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // One engine window: a GTK window holding a WebKit view, the handlers attached to it, its host
 // callback and diagnostic output, and the queue of page-function calls made from other threads.
+// Set-up and life of the window: engine_window.cpp; messages from the page's script:
+// script_dispatch.cpp; calls of page functions: page_calls.cpp.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

@@ -1,4 +1,12 @@
-#include "test_probe.hpp"
+// Built only into the engine for the window tests, never into the shipped one. With
+// VELKAR_ENGINE_PROBE set in the environment, the engine reads commands from standard input and
+// answers on standard error, so that tests can read what the page shows and call its functions the
+// way a program's worker thread does. Commands, one per line:
+//   dump                     every element with an id: "probe <id>\t<text as JSON>\t<width>"
+//   eval <script>            "probe value <result>" or "probe error <message>"
+//   call <function> <int>    calls a global page function from another thread with an integer
+//   call-text <function> <text>   the same with a string; answers "probe called <code>"
+// Every answer ends with the line "probe end".
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +14,7 @@
 #include <thread>
 
 #include "script_values.hpp"
+#include "window_created.hpp"
 
 namespace sciter_standin {
 
@@ -121,7 +130,7 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
 
 }  // namespace
 
-void start_test_probe_if_asked(EngineWindow& window) {
+void on_window_created(EngineWindow& window) {
     if (std::getenv("VELKAR_ENGINE_PROBE") == nullptr) return;
     GIOChannel* input = g_io_channel_unix_new(0);
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), on_input, &window);

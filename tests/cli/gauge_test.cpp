@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "grid_text.hpp"
 
 namespace cli::screen {
 namespace {
 
 struct RatioCase {
+    const char* name;
     const char* text;
     double ratio;
 };
@@ -28,19 +30,25 @@ TEST_P(FillRatio, IsHeldWithinZeroAndOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProgressTexts, FillRatio,
-    ::testing::Values(RatioCase{"0.0", 0.0}, RatioCase{"50", 0.5}, RatioCase{"100", 1.0},
-                      RatioCase{"100.00", 1.0}, RatioCase{"37.21", 0.3721}, RatioCase{"+25", 0.25},
-                      RatioCase{".5", 0.005}, RatioCase{"5.", 0.05}, RatioCase{"1e2", 1.0},
-                      RatioCase{"2.5E1", 0.25},
-                      // Past the ends, or not finite: held to the nearer end.
-                      RatioCase{"150", 1.0}, RatioCase{"100.01", 1.0}, RatioCase{"-5", 0.0},
-                      RatioCase{"inf", 1.0}, RatioCase{"Infinity", 1.0}, RatioCase{"-inf", 0.0},
-                      RatioCase{"1e400", 1.0}, RatioCase{"1e-400", 0.0},
-                      // NaN and texts that are no number fill nothing.
-                      RatioCase{"NaN", 0.0}, RatioCase{"-nan", 0.0}, RatioCase{"", 0.0},
-                      RatioCase{"abc", 0.0}, RatioCase{" 50", 0.0}, RatioCase{"50%", 0.0},
-                      RatioCase{"0x10", 0.0}, RatioCase{"1e", 0.0}, RatioCase{".", 0.0},
-                      RatioCase{"+-1", 0.0}, RatioCase{"nan(1)", 0.0}, RatioCase{"50,5", 0.0}));
+    ::testing::Values(
+        RatioCase{"zero", "0.0", 0.0}, RatioCase{"half", "50", 0.5}, RatioCase{"full", "100", 1.0},
+        RatioCase{"full_with_decimals", "100.00", 1.0}, RatioCase{"fraction", "37.21", 0.3721},
+        RatioCase{"plus_sign", "+25", 0.25}, RatioCase{"no_integer_part", ".5", 0.005},
+        RatioCase{"no_fraction_digits", "5.", 0.05}, RatioCase{"exponent", "1e2", 1.0},
+        RatioCase{"capital_exponent", "2.5E1", 0.25},
+        // Past the ends, or not finite: held to the nearer end.
+        RatioCase{"past_full", "150", 1.0}, RatioCase{"just_past_full", "100.01", 1.0},
+        RatioCase{"negative", "-5", 0.0}, RatioCase{"inf", "inf", 1.0},
+        RatioCase{"infinity_word", "Infinity", 1.0}, RatioCase{"minus_inf", "-inf", 0.0},
+        RatioCase{"overflowing", "1e400", 1.0}, RatioCase{"underflowing", "1e-400", 0.0},
+        // NaN and texts that are no number fill nothing.
+        RatioCase{"nan", "NaN", 0.0}, RatioCase{"minus_nan", "-nan", 0.0},
+        RatioCase{"empty", "", 0.0}, RatioCase{"letters", "abc", 0.0},
+        RatioCase{"leading_space", " 50", 0.0}, RatioCase{"percent_sign", "50%", 0.0},
+        RatioCase{"hex", "0x10", 0.0}, RatioCase{"exponent_without_digits", "1e", 0.0},
+        RatioCase{"lone_point", ".", 0.0}, RatioCase{"two_signs", "+-1", 0.0},
+        RatioCase{"nan_with_payload", "nan(1)", 0.0}, RatioCase{"decimal_comma", "50,5", 0.0}),
+    talvex::testing_support::CaseName());
 
 struct GaugeCase {
     const char* name;

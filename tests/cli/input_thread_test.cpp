@@ -17,13 +17,14 @@
 #include <thread>
 #include <variant>
 
-#include "unique_fd.hpp"
+#include "talvex/unique_fd.hpp"
 
 namespace cli::input {
 namespace {
 
 using namespace std::chrono_literals;
 namespace channel = updater::channel;
+using talvex::UniqueFd;
 
 // A pseudo-terminal in raw mode with the input thread reading its far end.
 class InputThreadOnPty : public ::testing::Test {

@@ -35,7 +35,7 @@ struct Loop {
     EngineReceivers engine{std::move(model.second), std::move(version.second),
                            std::move(progress.second), std::move(status.second)};
 
-    std::optional<Error> run(const DrawScreen& draw) {
+    talvex::Result<void> run(const DrawScreen& draw) {
         return run_main_loop(draw, input.second, engine, *wakeup, screen::initial_texts());
     }
 };
@@ -43,10 +43,10 @@ struct Loop {
 // Draws record the status text; the given drawing number sends a key press.
 DrawScreen recording(std::vector<std::string>& statuses, channel::Sender<Event>& keys,
                      std::size_t key_at_drawing) {
-    return [&statuses, &keys, key_at_drawing](const Texts& texts) -> std::optional<Error> {
+    return [&statuses, &keys, key_at_drawing](const Texts& texts) -> talvex::Result<void> {
         statuses.push_back(texts.status);
         if (statuses.size() == key_at_drawing) keys.send(input::KeyPress{"q"});
-        return std::nullopt;
+        return {};
     };
 }
 
@@ -56,7 +56,7 @@ TEST(MainLoop, ShowsQuickTextsOnePerPassInOrderAndKeepsTheLast) {
         loop.status.first.send(text);
     }
     std::vector<std::string> statuses;
-    EXPECT_FALSE(loop.run(recording(statuses, loop.input.first, 5)).has_value());
+    EXPECT_TRUE(loop.run(recording(statuses, loop.input.first, 5)).ok());
     EXPECT_EQ(statuses, (std::vector<std::string>{
                             "Press any key to exit.", "Connect to : /dev/ttyUSB0", "Connected",
                             "Check update location", "Check update location"}));
@@ -68,12 +68,12 @@ TEST(MainLoop, KeepsTheLastTextsAndEndsByKeyAfterTheEngineIsGone) {
     { auto gone = std::move(loop.model.first); }
     { auto gone = std::move(loop.status.first); }
     std::vector<std::string> models;
-    const DrawScreen draw = [&](const Texts& texts) -> std::optional<Error> {
+    const DrawScreen draw = [&](const Texts& texts) -> talvex::Result<void> {
         models.push_back(texts.model);
         if (models.size() == 3) loop.input.first.send(input::KeyPress{"\r"});
-        return std::nullopt;
+        return {};
     };
-    EXPECT_FALSE(loop.run(draw).has_value());
+    EXPECT_TRUE(loop.run(draw).ok());
     EXPECT_EQ(models,
               (std::vector<std::string>{"velkar_updater_cli", "VelkarDroneP5", "VelkarDroneP5"}));
 }
@@ -97,13 +97,13 @@ TEST_P(LoopEnds, WithTheErrorThatStoppedIt) {
     } else {
         auto gone = std::move(loop.input.first);
     }
-    const DrawScreen draw = [&](const Texts&) -> std::optional<Error> {
-        if (c.draw_error) return Error{*c.draw_error};
-        return std::nullopt;
+    const DrawScreen draw = [&](const Texts&) -> talvex::Result<void> {
+        if (c.draw_error) return talvex::Error{*c.draw_error};
+        return {};
     };
-    const auto error = loop.run(draw);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->diagnostic, c.error);
+    const auto outcome = loop.run(draw);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,14 +125,14 @@ TEST(MainLoop, WakesForATextSentWhileItSleeps) {
                                     std::move(drawn_sender))](const Texts& texts) {
         sender->send(texts.version);
         if (texts.version == "21.1.5 -> 21.3.28") loop.input.first.send(input::KeyPress{"x"});
-        return std::optional<Error>{};
+        return talvex::Result<void>{};
     };
-    std::optional<Error> result = Error{"not ended"};
+    talvex::Result<void> result = talvex::Error{"not ended"};
     std::thread runner([&] { result = loop.run(draw); });
     std::this_thread::sleep_for(50ms);  // let it fall asleep; the outcome is the same if not
     loop.version.first.send("21.1.5 -> 21.3.28");
     runner.join();
-    EXPECT_FALSE(result.has_value());
+    EXPECT_TRUE(result.ok());
     std::vector<std::string> versions;
     while (auto version = drawn.try_recv()) versions.push_back(*version);
     EXPECT_EQ(versions.back(), "21.1.5 -> 21.3.28");

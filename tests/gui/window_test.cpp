@@ -136,7 +136,10 @@ TEST_P(NoFirmware, ShowsNoFirmwareFilesAndExecTaskGivesFalse) {
     EXPECT_EQ(page["model_number"].text, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(MissingOrEmpty, NoFirmware, testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(MissingOrEmpty, NoFirmware, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "folder_empty" : "folder_missing");
+                         });
 
 TEST(ClosingTheWindow, EndsTheProgramWithStatusZero) {
     Installation installation;

@@ -28,6 +28,7 @@ talvex::clock::Source frozen_wall() {
 }
 
 struct OpenFailure {
+    const char* name;
     const char* path;
     const char* error;
 };
@@ -45,11 +46,12 @@ TEST_P(DroneOpenFailure, KeepsTheErrorAndNeverSendsOrReceives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DroneOpenFailure,
-                         testing::Values(OpenFailure{"/dev/velkar-no-such-port",
+                         testing::Values(OpenFailure{"missing_port", "/dev/velkar-no-such-port",
                                                      "No such file or directory"},
-                                         OpenFailure{"/dev/null", "Inappropriate ioctl for device"},
-                                         OpenFailure{"/", "Is a directory"}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                                         OpenFailure{"not_a_terminal", "/dev/null",
+                                                     "Inappropriate ioctl for device"},
+                                         OpenFailure{"folder", "/", "Is a directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RequestCase {
     DeviceType target;
@@ -106,7 +108,10 @@ TEST_P(DroneSplitFrame, GivesTheMessageOnlyWhenTheLastPartIsRead) {
     EXPECT_EQ(sp_test::block_asked_for(sp_test::poll_for_message(drone)), 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(CutAfter, DroneSplitFrame, testing::Values(1, 2, 6, 8, 9));
+INSTANTIATE_TEST_SUITE_P(CutAfter, DroneSplitFrame, testing::Values(1, 2, 6, 8, 9),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return std::to_string(info.param) + "_bytes";
+                         });
 
 TEST(Drone, TwoFramesInOneReadComeOutOnePerPollEvenWhenTheLineGoesQuiet) {
     sp_test::PtyPair pty;

@@ -1,26 +1,17 @@
 #pragma once
-// What the serial link tests share: a clock the test moves by hand, device frames, and a
+// What the serial link tests share: device frames, and a
 // bounded way of polling a link until a message comes.
 
 #include <cstdint>
 #include <vector>
 
-#include "talvex/clock.hpp"
+#include "fake_clock.hpp"
 #include "talvex/protocol/data.hpp"
 #include "talvex_sp/drone.hpp"
 
 namespace sp_test {
 
-class FakeClock {
-public:
-    talvex::clock::Source source() {
-        return [this] { return now_; };
-    }
-    void advance(talvex::clock::Nanos step) { now_ += step; }
-
-private:
-    talvex::clock::Nanos now_{1'000'000'000};
-};
+using FakeClock = talvex::testing_support::FakeClock;
 
 // A frame in which the drone asks the host for block `index`.
 std::vector<std::uint8_t> update_location_frame(std::uint16_t index);

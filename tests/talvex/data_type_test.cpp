@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DataTypeCase{0xD8, DataType::NavigationTargetEcef, "NavigationTargetEcef"},
                     DataTypeCase{0xDB, DataType::GpsRtkExtendedRawMeasurementData,
                                  "GpsRtkExtendedRawMeasurementData"},
-                    DataTypeCase{0x00, DataType::None, "None"}));
+                    DataTypeCase{0x00, DataType::None, "None"}),
+    [](const testing::TestParamInfo<DataTypeCase>& info) {
+        return "byte_" + std::to_string(int{info.param.byte}) + "_" + info.param.name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     OutsideTheCatalogue, DataTypeConversion,
@@ -52,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         DataTypeCase{0x72, DataType::None, "None"}, DataTypeCase{0x89, DataType::None, "None"},
         DataTypeCase{0x96, DataType::None, "None"}, DataTypeCase{0xA3, DataType::None, "None"},
         DataTypeCase{0xCF, DataType::None, "None"}, DataTypeCase{0xD7, DataType::None, "None"},
-        DataTypeCase{0xDC, DataType::None, "None"}, DataTypeCase{0xFF, DataType::None, "None"}));
+        DataTypeCase{0xDC, DataType::None, "None"}, DataTypeCase{0xFF, DataType::None, "None"}),
+    [](const testing::TestParamInfo<DataTypeCase>& info) {
+        return "byte_" + std::to_string(int{info.param.byte}) + "_" + info.param.name;
+    });
 
 // The catalogue is exactly the twelve runs of codes; every name is distinct.
 TEST(DataTypeCatalogue, SeventyEightCodesInTwelveRuns) {

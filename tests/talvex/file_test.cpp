@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "case_name.hpp"
 #include "temp_folder.hpp"
 
 namespace talvex::file {
@@ -80,12 +81,12 @@ TEST(EncryptedBinary, UnknownModelStillLoads) {
 }
 
 struct RefusalCase {
-    const char* what;
+    const char* name;
     bool is_folder;
     std::size_t size;  // for a file
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class EncryptedBinaryRefusals : public testing::TestWithParam<RefusalCase> {};
 
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Files, EncryptedBinaryRefusals,
                          testing::Values(RefusalCase{"missing", false, 0},
                                          RefusalCase{"folder", true, 0},
                                          RefusalCase{"header only", false, 16},
-                                         RefusalCase{"one byte", false, 1}));
+                                         RefusalCase{"one byte", false, 1}),
+                         talvex::testing_support::CaseName());
 
 struct BlockCase {
     std::size_t file_size;
@@ -140,7 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BlockCase{17, 0, 2, {{0, 17}}}, BlockCase{17, 1, 2, {{16, 17}}},
                     BlockCase{17, 2, 2, std::nullopt}, BlockCase{96, 5, 2, {{80, 96}}},
                     BlockCase{96, 6, 2, std::nullopt}, BlockCase{96, 2, 2, {{32, 64}}},
-                    BlockCase{96, 3, 0, {{48, 48}}}, BlockCase{96, 65535, 2, std::nullopt}));
+                    BlockCase{96, 3, 0, {{48, 48}}}, BlockCase{96, 65535, 2, std::nullopt}),
+    [](const testing::TestParamInfo<BlockCase>& info) {
+        const BlockCase& c = info.param;
+        return std::to_string(c.file_size) + "_bytes_block_" + std::to_string(c.index) + "_count_" +
+               std::to_string(c.count);
+    });
 
 TEST(ImageSize, SixteenBitBlockIndexesLimitTheImage) {
     EXPECT_EQ(max_image_size, 1'048'576u);

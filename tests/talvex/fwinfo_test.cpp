@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "case_name.hpp"
 #include "inspect.hpp"
 #include "sample_image.hpp"
 #include "temp_folder.hpp"
@@ -114,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {"size: 1048575 bytes, 65536 blocks"},
                     ModelNumber::VelkarDroneP5,
-                    1'048'575}));
+                    1'048'575}),
+    [](const testing::TestParamInfo<InspectCase>& info) {
+        return talvex::testing_support::test_name(info.param.what);
+    });
 
 struct RunResult {
     int status;

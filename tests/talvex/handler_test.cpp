@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
+
 namespace talvex::communication::handler {
 namespace {
 
@@ -31,14 +33,14 @@ std::string error_text(const p::Data& data) {
 // ---- error texts ----
 
 struct TextCase {
-    const char* what;
+    const char* name;
     DataType type;
     std::uint8_t length;
     Bytes payload;
     std::string text;
 };
 
-void PrintTo(const TextCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class DispatcherText : public testing::TestWithParam<TextCase> {};
 
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {10, 0, 20, 0, 1, 2},
                  parsing + "DisplayDrawString, Length: 6, Data: [10, 0, 20, 0, 1, 2]"},
         TextCase{"image of eight bytes", DataType::DisplayDrawImage, 8, Bytes(8, 0),
-                 parsing + "DisplayDrawImage, Length: 8, Data: [0, 0, 0, 0, 0, 0, 0, 0]"}));
+                 parsing + "DisplayDrawImage, Length: 8, Data: [0, 0, 0, 0, 0, 0, 0, 0]"}),
+    talvex::testing_support::CaseName());
 
 TEST(Dispatcher, ComparesLengthModulo256) {
     // 264 bytes announce themselves as 8: the length check passes, no Ping form is that long.
@@ -239,7 +242,11 @@ TEST_P(AcceptedForm, GivesItsVariant) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AcceptedForm, testing::ValuesIn(forms));
+INSTANTIATE_TEST_SUITE_P(Table, AcceptedForm, testing::ValuesIn(forms),
+                         [](const testing::TestParamInfo<Form>& info) {
+                             return std::string(p::to_string(info.param.type)) + "_" +
+                                    std::to_string(info.param.length);
+                         });
 
 bool accepts(DataType type, std::size_t length) {
     return std::ranges::any_of(forms, [&](const Form& f) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "talvex/communication/handler.hpp"
 #include "talvex/protocol/data.hpp"
 
@@ -23,13 +24,13 @@ Bytes concat(Bytes head, const Bytes& tail) {
 // ---- layouts and normalisations, through the dispatcher ----
 
 struct LayoutCase {
-    const char* what;
+    const char* name;
     DataType type;
     Bytes payload;
     Data expected;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class PayloadLayout : public testing::TestWithParam<LayoutCase> {};
 
@@ -266,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
             "navigation location adjust", DataType::NavigationLocationAdjust,
             concat({5}, concat(counting8, counting8)),
             NavigationLocationAdjust{
-                .mode = 5, .latitude = 0x0807060504030201, .longitude = 0x0807060504030201}}));
+                .mode = 5, .latitude = 0x0807060504030201, .longitude = 0x0807060504030201}}),
+    talvex::testing_support::CaseName());
 
 // ---- parse functions: their own length rule and error text ----
 
@@ -309,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParserCase{"Joystick", parser<joystick::Joystick>(), 8, 8},
                     ParserCase{"DrawString", parser<display::DrawString>(), 7, 0},
                     ParserCase{"DrawStringAlign", parser<display::DrawStringAlign>(), 10, 0},
-                    ParserCase{"DrawImage", parser<display::DrawImage>(), 9, 0}));
+                    ParserCase{"DrawImage", parser<display::DrawImage>(), 9, 0}),
+    talvex::testing_support::CaseName());
 
 TEST(MonitorParse, LeavesTheValueListEmpty) {
     const auto parsed = monitor::Monitor8::parse(Bytes(10, 0xFF));
@@ -320,12 +323,12 @@ TEST(MonitorParse, LeavesTheValueListEmpty) {
 // ---- texts of the display strings ----
 
 struct TextCase {
-    const char* what;
+    const char* name;
     Bytes text_bytes;
     std::string text;
 };
 
-void PrintTo(const TextCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class DrawStringText : public testing::TestWithParam<TextCase> {};
 
@@ -345,18 +348,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"stray continuation", {0x80}, ""}, TextCase{"not a lead byte", {0xFF, 0xFE}, ""},
         TextCase{"overlong", {0xC0, 0x80}, ""}, TextCase{"surrogate", {0xED, 0xA0, 0x80}, ""},
         TextCase{"past U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, ""},
-        TextCase{"cut short", {'a', 0xE2, 0x82}, ""}));
+        TextCase{"cut short", {'a', 0xE2, 0x82}, ""}),
+    talvex::testing_support::CaseName());
 
 // ---- code sets: listed codes kept, neighbours turned into 0 ----
 
 struct CodeCase {
-    const char* set;
+    const char* name;  // the code set
     std::function<unsigned(unsigned)> convert;
     std::vector<unsigned> kept;
     std::vector<unsigned> refused;
 };
 
-void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.set; }
+void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.name; }
 
 class CodeSet : public testing::TestWithParam<CodeCase> {};
 
@@ -401,7 +405,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      ExactlyOne::from_u8(static_cast<std::uint8_t>(v)).value};
                              },
                              {1},
-                             {0, 2, 255}}));
+                             {0, 2, 255}}),
+    talvex::testing_support::CaseName());
 
 }  // namespace
 }  // namespace talvex::protocol

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_wall_clock.hpp"
+#include "case_name.hpp"
+#include "fake_clock.hpp"
 #include "talvex/communication/transfer.hpp"
 
 namespace talvex::communication::receiver {
@@ -48,11 +49,11 @@ struct Chunk {
 
 // Feeds the chunks as the serial link does: push, then take every frame that is ready.
 std::vector<Accepted> receive(const std::vector<Chunk>& chunks) {
-    testing_support::FakeWallClock clock;
+    testing_support::FakeClock clock;
     Receiver receiver(clock.source());
     std::vector<Accepted> accepted;
     for (const Chunk& chunk : chunks) {
-        clock.advance_ms(chunk.after_ms);
+        clock.advance(std::chrono::milliseconds(chunk.after_ms));
         receiver.push_slice(chunk.bytes);
         while (receiver.check() == ReceiverState::FrameReady) {
             receiver.clear();
@@ -78,17 +79,17 @@ Bytes with_byte(Bytes bytes, std::size_t offset, std::uint8_t value) {
 }
 
 struct StreamCase {
-    const char* what;
+    const char* name;
     std::vector<Chunk> chunks;
     std::vector<Accepted> expected;
 };
 
-void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
 class ReceiverStreams : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(ReceiverStreams, AcceptsExactlyTheGoodFrames) {
-    EXPECT_EQ(receive(GetParam().chunks), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(receive(GetParam().chunks), GetParam().expected) << GetParam().name;
 }
 
 const Accepted request_accepted = accepted(DataType::Request, {0x07});
@@ -118,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    for (std::uint8_t byte : location) chunks.push_back({1, {byte}});
                                    return chunks;
                                }(),
-                               {location_accepted}}));
+                               {location_accepted}}),
+    talvex::testing_support::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Resynchronisation, ReceiverStreams,
@@ -139,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                                {location_accepted}},
                     StreamCase{"truncated frame breaks on the next start byte, losing both",
                                {{0, join({head(location, 5), info_request, location})}},
-                               {location_accepted}}));
+                               {location_accepted}}),
+    talvex::testing_support::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     TimeOut, ReceiverStreams,
@@ -158,10 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         StreamCase{"a wall clock that goes back gives no time-out",
                    {{0, head(location, 4)}, {-5000, tail(location, 4)}},
-                   {location_accepted}}));
+                   {location_accepted}}),
+    talvex::testing_support::CaseName());
 
 TEST(Receiver, ReadyFrameHoldsUntilCleared) {
-    testing_support::FakeWallClock clock;
+    testing_support::FakeClock clock;
     Receiver receiver(clock.source());
     EXPECT_EQ(receiver.check(), ReceiverState::Idle);  // empty buffer
 
@@ -184,7 +188,7 @@ TEST(Receiver, ReadyFrameHoldsUntilCleared) {
 TEST(Receiver, QueuedStartByteIsTimedFromItsHandOver) {
     for (const auto& [rest_after_ms, accepted_frames] :
          std::vector<std::pair<std::int64_t, std::size_t>>{{30, 2}, {31, 1}}) {
-        testing_support::FakeWallClock clock;
+        testing_support::FakeClock clock;
         Receiver receiver(clock.source());
         receiver.push_slice(join({info_request, head(location, 4)}));
         std::size_t frames = 0;
@@ -193,7 +197,7 @@ TEST(Receiver, QueuedStartByteIsTimedFromItsHandOver) {
                 receiver.clear();
                 ++frames;
             }
-            clock.advance_ms(ms);
+            clock.advance(std::chrono::milliseconds(ms));
         }
         receiver.push_slice(tail(location, 4));
         while (receiver.check() == ReceiverState::FrameReady) {
@@ -205,7 +209,7 @@ TEST(Receiver, QueuedStartByteIsTimedFromItsHandOver) {
 }
 
 TEST(Receiver, CallReportsEachStateOfTheMachine) {
-    testing_support::FakeWallClock clock;
+    testing_support::FakeClock clock;
     Receiver receiver(clock.source());
     EXPECT_EQ(receiver.call(0x55), ReceiverState::Idle);
     for (std::size_t i = 0; i + 1 < ping.size(); ++i) {
@@ -217,7 +221,7 @@ TEST(Receiver, CallReportsEachStateOfTheMachine) {
 
 // Far more than the starting room, pushed before anything is processed: nothing may be lost.
 TEST(Receiver, GrowsInsteadOfDroppingBytes) {
-    testing_support::FakeWallClock clock;
+    testing_support::FakeClock clock;
     Receiver receiver(clock.source());
     const Bytes big = frame(DataType::Update, Bytes(200, 0xA5));
     std::size_t pushed = 0;

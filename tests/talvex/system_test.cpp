@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
+#include <string>
 
 namespace talvex::system {
 namespace {
@@ -30,7 +32,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ModelCase{0x0009A006, ModelNumber::PavixTesterP6},
                     ModelCase{0x0003100B, std::nullopt},  // one past QuessaDroneP10
                     ModelCase{0x00073201, std::nullopt},  // one past LumvikBleClientP0
-                    ModelCase{0x00000005, std::nullopt}, ModelCase{0x01041005, std::nullopt}));
+                    ModelCase{0x00000005, std::nullopt}, ModelCase{0x01041005, std::nullopt}),
+    [](const testing::TestParamInfo<ModelCase>& info) {
+        std::ostringstream name;
+        name << "value_0x" << std::hex << info.param.value;
+        return name.str();
+    });
 
 TEST(ModelNumber, NamesRoundTripForEveryModel) {
     int known = 0;
@@ -90,18 +97,20 @@ TEST_P(ModeUpdateConversion, KnownBytesKeepTheirModeOthersGiveNone) {
     EXPECT_EQ(to_string(mode_update_from_u8(GetParam().byte)), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ModeUpdateConversion,
-                         testing::Values(ModeCase{0, ModeUpdate::None, "None"},
-                                         ModeCase{1, ModeUpdate::Ready, "Ready"},
-                                         ModeCase{2, ModeUpdate::Update, "Update"},
-                                         ModeCase{3, ModeUpdate::Complete, "Complete"},
-                                         ModeCase{4, ModeUpdate::Failed, "Failed"},
-                                         ModeCase{5, ModeUpdate::NotAvailable, "NotAvailable"},
-                                         ModeCase{6, ModeUpdate::RunApplication, "RunApplication"},
-                                         ModeCase{7, ModeUpdate::NotRegistered, "NotRegistered"},
-                                         ModeCase{8, ModeUpdate::EndOfType, "EndOfType"},
-                                         ModeCase{9, ModeUpdate::None, "None"},
-                                         ModeCase{255, ModeUpdate::None, "None"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModeUpdateConversion,
+    testing::Values(ModeCase{0, ModeUpdate::None, "None"}, ModeCase{1, ModeUpdate::Ready, "Ready"},
+                    ModeCase{2, ModeUpdate::Update, "Update"},
+                    ModeCase{3, ModeUpdate::Complete, "Complete"},
+                    ModeCase{4, ModeUpdate::Failed, "Failed"},
+                    ModeCase{5, ModeUpdate::NotAvailable, "NotAvailable"},
+                    ModeCase{6, ModeUpdate::RunApplication, "RunApplication"},
+                    ModeCase{7, ModeUpdate::NotRegistered, "NotRegistered"},
+                    ModeCase{8, ModeUpdate::EndOfType, "EndOfType"},
+                    ModeCase{9, ModeUpdate::None, "None"}, ModeCase{255, ModeUpdate::None, "None"}),
+    [](const testing::TestParamInfo<ModeCase>& info) {
+        return "byte_" + std::to_string(int{info.param.byte}) + "_" + info.param.name;
+    });
 
 TEST(Version, PackedWordAndTextForms) {
     const Version version = Version::from_u32(0x15010001);

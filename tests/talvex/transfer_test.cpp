@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "case_name.hpp"
 #include "talvex/protocol/update.hpp"
 
 namespace talvex::communication::transfer {
@@ -29,7 +30,7 @@ TEST(Crc16, TableEntriesAndCheckValue) {
 }
 
 struct FrameCase {
-    const char* what;
+    const char* name;
     DataType data_type;
     DeviceType from;
     DeviceType to;
@@ -37,13 +38,13 @@ struct FrameCase {
     Bytes frame;
 };
 
-void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
 
 class TransferFrames : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(TransferFrames, BuildsTheExactBytes) {
     const FrameCase& c = GetParam();
-    EXPECT_EQ(transfer(c.data_type, c.from, c.to, c.payload), c.frame) << c.what;
+    EXPECT_EQ(transfer(c.data_type, c.from, c.to, c.payload), c.frame) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                               DeviceType::Host,
                               DeviceType::Drone,
                               protocol::Request(DataType::UpdateLocation).to_vec(),
-                              {0x0A, 0x55, 0x04, 0x01, 0x70, 0x10, 0x09, 0xE0, 0xB5}}));
+                              {0x0A, 0x55, 0x04, 0x01, 0x70, 0x10, 0x09, 0xE0, 0xB5}}),
+    talvex::testing_support::CaseName());
 
 TEST(Transfer, StartBytesInThePayloadAreCopiedUnescaped) {
     const Bytes payload = {0x0A, 0x55, 0x0A};

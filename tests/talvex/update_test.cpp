@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "case_name.hpp"
+
 namespace talvex::protocol {
 namespace {
 
@@ -20,20 +22,20 @@ Bytes with_bytes(Bytes bytes, std::size_t offset, const Bytes& replacement) {
 }
 
 struct InformationCase {
-    const char* what;
+    const char* name;
     Bytes payload;
     ModeUpdate mode;
     ModelNumber model;
 };
 
-void PrintTo(const InformationCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const InformationCase& c, std::ostream* out) { *out << c.name; }
 
 class InformationParsing : public testing::TestWithParam<InformationCase> {};
 
 TEST_P(InformationParsing, MapsModeAndModelAndKeepsTheRest) {
     const Information information = Information::parse(GetParam().payload);
-    EXPECT_EQ(information.mode_update, GetParam().mode) << GetParam().what;
-    EXPECT_EQ(information.model_number, GetParam().model) << GetParam().what;
+    EXPECT_EQ(information.mode_update, GetParam().mode) << GetParam().name;
+    EXPECT_EQ(information.model_number, GetParam().model) << GetParam().name;
     EXPECT_EQ(information.version, system::Version::from_u32(0x15010001));
     EXPECT_EQ(information.year, 2021);
     EXPECT_EQ(information.month, 1);
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InformationCase{"unknown mode", with_bytes(information_bytes, 0, {0x09}),
                                     ModeUpdate::None, ModelNumber::VelkarDroneP5},
                     InformationCase{"last mode", with_bytes(information_bytes, 0, {0x08}),
-                                    ModeUpdate::EndOfType, ModelNumber::VelkarDroneP5}));
+                                    ModeUpdate::EndOfType, ModelNumber::VelkarDroneP5}),
+    talvex::testing_support::CaseName());
 
 TEST(Information, DatesAreStoredUnchecked) {
     const Information information =
@@ -81,12 +84,12 @@ TEST(UpdateLocation, ParsesLittleEndianIndexAndWritesItsText) {
 }
 
 struct SerialiseCase {
-    const char* what;
+    const char* name;
     Bytes payload;
     Bytes expected;
 };
 
-void PrintTo(const SerialiseCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const SerialiseCase& c, std::ostream* out) { *out << c.name; }
 
 class Serialising : public testing::TestWithParam<SerialiseCase> {};
 
@@ -98,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         SerialiseCase{"update", Update(0x0102, {0xAA, 0xBB}).to_vec(), {0x02, 0x01, 0xAA, 0xBB}},
         SerialiseCase{"empty update", Update{}.to_vec(), {0x00, 0x00}},
         SerialiseCase{"request information", Request(DataType::Information).to_vec(), {0x07}},
-        SerialiseCase{"request location", Request(DataType::UpdateLocation).to_vec(), {0x09}}));
+        SerialiseCase{"request location", Request(DataType::UpdateLocation).to_vec(), {0x09}}),
+    talvex::testing_support::CaseName());
 
 TEST(Update, ParseAndSerialiseAreInverse) {
     const Bytes payload = {0x34, 0x12, 0x0A, 0x55, 0x00};

@@ -158,9 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, DeviceMode,
                          testing::Combine(testing::Values(FaceKind::Terminal, FaceKind::Window),
                                           testing::ValuesIn(mode_cases)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == FaceKind::Terminal
-                                                    ? "Terminal"
-                                                    : "Window") +
+                             return std::string(face_kind_name(std::get<0>(info.param))) +
                                     std::get<1>(info.param).name;
                          });
 

@@ -17,12 +17,6 @@ const std::vector<std::string> stop_ports{"/dev/null/engine-stop-0", "/dev/null/
 constexpr auto step = std::chrono::milliseconds(5);
 }  // namespace
 
-talvex::clock::Source FakeClock::source() const {
-    return [offset = offset_] {
-        return talvex::clock::steady_now() + talvex::clock::Nanos(offset->load());
-    };
-}
-
 Install::Install() {
     std::string pattern = (fs::temp_directory_path() / "engine-test-XXXXXX").string();
     root_ = mkdtemp(pattern.data());

@@ -11,10 +11,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fake_clock.hpp"
 #include "talvex/system.hpp"
 #include "updater/environment.hpp"
 #include "updater/updater.hpp"
@@ -23,16 +25,12 @@ namespace updater_test {
 
 enum class FaceKind { Terminal, Window };
 
-// Real monotonic time plus an offset the test adds to, so long limits pass at once.
-class FakeClock {
-public:
-    talvex::clock::Source source() const;
-    void advance(std::chrono::milliseconds by) { offset_->fetch_add(by.count() * 1'000'000); }
+inline const char* face_kind_name(FaceKind face) {
+    return face == FaceKind::Terminal ? "Terminal" : "Window";
+}
 
-private:
-    std::shared_ptr<std::atomic<std::int64_t>> offset_ =
-        std::make_shared<std::atomic<std::int64_t>>(0);
-};
+// Shows the face by name in test output.
+inline void PrintTo(FaceKind face, std::ostream* out) { *out << face_kind_name(face); }
 
 struct Record {
     std::vector<std::string> model, version, progress, status, trace;
@@ -60,7 +58,9 @@ public:
     explicit EngineHarness(FaceKind face);
     ~EngineHarness();
 
-    FakeClock clock;
+    // Real monotonic time plus what the test adds, so long limits pass at once.
+    talvex::testing_support::FakeClock clock =
+        talvex::testing_support::FakeClock::ahead_of_steady_clock();
     Install install;
 
     void set_ports(std::vector<std::string> ports);

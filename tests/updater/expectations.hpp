@@ -29,7 +29,7 @@ T pick(FaceKind face, T terminal, T window) {
 }
 
 inline std::string face_name(const testing::TestParamInfo<FaceKind>& info) {
-    return info.param == FaceKind::Terminal ? "Terminal" : "Window";
+    return face_kind_name(info.param);
 }
 
 // Every update carried the image's own bytes for its index: two blocks, fewer at the end.

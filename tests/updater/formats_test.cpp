@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
 #include "face.hpp"
 #include "time_estimate.hpp"
 
 namespace {
 
 struct TimeCase {
+    const char* name;
     std::int64_t elapsed_ms;
     std::uint16_t index;
     std::uint16_t block_count;
@@ -22,14 +24,17 @@ TEST_P(TimeText, ReadsElapsedRemainingTotal) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimeText,
     testing::Values(
-        TimeCase{180'000, 32'768, 65'535, "180 sec / 179 sec / 359 sec"},
-        TimeCase{12'000, 2'000, 7'000, "12 sec / 30 sec / 42 sec"},
-        TimeCase{999, 2, 2'560, "0 sec / 1278 sec / 1278 sec"},
-        TimeCase{0, 2, 2'560, "0 sec / 0 sec / 0 sec"},
+        TimeCase{"half_of_the_largest_image", 180'000, 32'768, 65'535,
+                 "180 sec / 179 sec / 359 sec"},
+        TimeCase{"midway", 12'000, 2'000, 7'000, "12 sec / 30 sec / 42 sec"},
+        TimeCase{"under_a_second", 999, 2, 2'560, "0 sec / 1278 sec / 1278 sec"},
+        TimeCase{"at_the_start", 0, 2, 2'560, "0 sec / 0 sec / 0 sec"},
         // A device asking past the end makes the estimate shorter than the time already spent.
-        TimeCase{10'000, 3'000, 2'560, "10 sec / -2 sec / 8 sec"}));
+        TimeCase{"asked_past_the_end", 10'000, 3'000, 2'560, "10 sec / -2 sec / 8 sec"}),
+    talvex::testing_support::CaseName());
 
 struct ProgressCase {
+    const char* name;
     std::uint16_t index;
     std::uint16_t block_count;
     const char* percent_text;
@@ -48,12 +53,14 @@ TEST_P(ProgressValue, EachFaceWritesItsOwnForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressValue,
-    testing::Values(ProgressCase{0, 2'560, "0.00", 0}, ProgressCase{2, 400, "0.50", 500},
-                    ProgressCase{9'526, 25'600, "37.21", 37'210},
-                    ProgressCase{2'560, 2'560, "100.00", 100'000},
-                    ProgressCase{1, 3, "33.33", 33'333},
-                    ProgressCase{9, 6, "150.00",
+    testing::Values(ProgressCase{"start", 0, 2'560, "0.00", 0},
+                    ProgressCase{"half_a_percent", 2, 400, "0.50", 500},
+                    ProgressCase{"fraction", 9'526, 25'600, "37.21", 37'210},
+                    ProgressCase{"complete", 2'560, 2'560, "100.00", 100'000},
+                    ProgressCase{"thirds", 1, 3, "33.33", 33'333},
+                    ProgressCase{"past_the_end", 9, 6, "150.00",
                                  150'000},  // past the end: above 100, never a failure
-                    ProgressCase{65'535, 65'535, "100.00", 100'000}));
+                    ProgressCase{"largest_image_complete", 65'535, 65'535, "100.00", 100'000}),
+    talvex::testing_support::CaseName());
 
 }  // namespace

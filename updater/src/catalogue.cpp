@@ -4,44 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "talvex/utf8.hpp"
+
 namespace updater {
 namespace fs = std::filesystem;
-namespace {
-
-bool is_valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        char32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::string quoted_path(std::string_view path) {
     std::string out = "\"";
@@ -95,7 +61,7 @@ std::vector<talvex::file::EncryptedBinary> load_catalogue(const ExecutablePath& 
     fs::directory_iterator entries(folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         const std::string path = folder + "/" + entries->path().filename().string();
-        if (!is_valid_utf8(path)) continue;
+        if (!talvex::utf8::is_valid(path)) continue;
         talvex::file::EncryptedBinary image;
         // Images past 65,536 blocks cannot be addressed by the 16-bit block index: sending them
         // would wrap around to the start, so they are left out like an unreadable file.

@@ -1,9 +1,9 @@
 #include "updater/environment.hpp"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <thread>
+
+#include "talvex/executable_path.hpp"
 
 namespace updater {
 
@@ -13,14 +13,7 @@ Environment Environment::real() {
         .sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
         .list_ports = talvex_sp::watched_port_lister(),
         .open_link = [](const std::string& port) { return talvex_sp::Drone(port); },
-        // The kernel names the real file, so a symbolic link to the program does not move the
-        // firmware folder.
-        .executable_path = []() -> std::optional<std::string> {
-            std::error_code error;
-            auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-            if (error) return std::nullopt;
-            return path.string();
-        },
+        .executable_path = talvex::executable_path,
         .trace =
             [](const std::string& line) {
                 std::fwrite(line.data(), 1, line.size(), stdout);

@@ -1,7 +1,7 @@
 #include "talvex/protocol/display.hpp"
 
 #include "talvex/communication/extractor.hpp"
-#include "utf8.hpp"
+#include "talvex/utf8.hpp"
 
 namespace talvex::protocol::display {
 
@@ -16,8 +16,10 @@ Code<Last> next_code(Extractor& fields) {
     return Code<Last>::from_u8(fields.get_u8());
 }
 
+// A garbled text never reaches a display: it becomes an empty one.
 void take_rest(std::span<const std::uint8_t> rest, std::string& text) {
-    text = detail::utf8_text(rest);
+    text.assign(rest.begin(), rest.end());
+    if (!utf8::is_valid(text)) text.clear();
 }
 
 void take_rest(std::span<const std::uint8_t> rest, std::vector<std::uint8_t>& image) {
