@@ -161,6 +161,8 @@ struct OddEntryCase {
     void (*make)(const fs::path& entry);
 };
 
+void PrintTo(const OddEntryCase& c, std::ostream* out) { *out << c.name; }
+
 class OddEntryBesideAnImage : public PluggedProgram,
                               public ::testing::WithParamInterface<OddEntryCase> {};
 

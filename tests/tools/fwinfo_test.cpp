@@ -1,10 +1,8 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +17,7 @@
 
 #include "inspect.hpp"
 #include "sample_image.hpp"
+#include "slow_copy.hpp"
 #include "talvex/unique_fd.hpp"
 #include "temp_folder.hpp"
 #include "updater/updater.hpp"
@@ -27,6 +26,7 @@ namespace {
 
 using talvex::system::ModelNumber;
 using talvex::testing_support::TempFolder;
+using test_support::SlowCopy;
 
 mkimage::Options sample(ModelNumber model, std::size_t size) {
     mkimage::Options options;
@@ -232,26 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "a name that is not UTF-8 text; the updater skips it"},
         OddEntry{"socket", socket_file, "a socket, not an image file; the updater skips it"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Appends a block every 150 ms until the whole image is written.
-class SlowCopy {
-public:
-    SlowCopy(const fs::path& path, std::vector<std::uint8_t> bytes)
-        : writer_([path, bytes = std::move(bytes)] {
-              const talvex::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-              for (std::size_t at = 0; at < bytes.size(); at += 4096) {
-                  const auto count = std::min<std::size_t>(4096, bytes.size() - at);
-                  if (::write(file.get(), bytes.data() + at, count) < 0) return;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-              }
-          }) {}
-    ~SlowCopy() { writer_.join(); }
-    SlowCopy(const SlowCopy&) = delete;
-    SlowCopy& operator=(const SlowCopy&) = delete;
-
-private:
-    std::thread writer_;
-};
 
 // A file that grows while it is looked at is never taken part-written: refused while it is
 // written, taken whole once it has stayed unchanged for a second.

@@ -2,9 +2,7 @@
 // removed are what the next device gets, a copy still going on is never taken part-written, and
 // an unchanged folder is not read again.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,13 +14,14 @@
 #include "engine_harness.hpp"
 #include "expectations.hpp"
 #include "flash_device.hpp"
-#include "talvex/unique_fd.hpp"
+#include "slow_copy.hpp"
 
 namespace {
 
 using namespace updater_test;
 using talvex::system::ModelNumber;
 using Texts = std::vector<std::string>;
+using test_support::SlowCopy;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -34,27 +33,6 @@ std::vector<std::uint8_t> image_bytes(talvex::system::Version version, std::size
     const Install elsewhere;
     return elsewhere.add_image("p5.bin", ModelNumber::VelkarDroneP5, version, size);
 }
-
-// Writes an image the way a slow copy does: a block every 150 ms into the open file.
-class SlowCopy {
-public:
-    SlowCopy(fs::path path, std::vector<std::uint8_t> bytes)
-        : writer_([path = std::move(path), bytes = std::move(bytes)] {
-              const talvex::UniqueFd file(
-                  ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-              for (std::size_t at = 0; at < bytes.size(); at += 4096) {
-                  const auto count = std::min<std::size_t>(4096, bytes.size() - at);
-                  if (::write(file.get(), bytes.data() + at, count) < 0) return;
-                  std::this_thread::sleep_for(150ms);
-              }
-          }) {}
-    ~SlowCopy() { writer_.join(); }
-    SlowCopy(const SlowCopy&) = delete;
-    SlowCopy& operator=(const SlowCopy&) = delete;
-
-private:
-    std::thread writer_;
-};
 
 std::size_t folder_reads(const Record& record) {
     return std::count_if(record.trace.begin(), record.trace.end(), [](const std::string& line) {
@@ -78,7 +56,7 @@ TEST_P(FollowingTheFolder, ImageCopiedInLaterIsServedWholeToADeviceWaitingForIt)
     const auto image = image_bytes(old_version, 40'960);
     FlashDevice device(image, FlashPlan{});
     engine.set_ports({device.port()});
-    { const SlowCopy copy(engine.install.firmware() / "p5.bin", image); }
+    const SlowCopy copy(engine.install.firmware() / "p5.bin", image);
     ASSERT_TRUE(engine.wait_for_status("Update Complete", 60s));
     EXPECT_TRUE(device.holds_image());
     EXPECT_TRUE(every_update_belongs(image, device.updates()));
