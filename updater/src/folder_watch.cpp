@@ -43,9 +43,10 @@ bool FolderWatch::changed() {
         const ssize_t got = ::read(inotify_.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return any;
-        any = true;
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            // Events of a watch given up (the folder moved away) say nothing about the folder.
+            if (event->wd == watch_ || (event->mask & IN_Q_OVERFLOW) != 0) any = true;
             // The folder was removed or moved away: its path is watched again once it holds a
             // folder.
             if (event->wd == watch_ && (event->mask & (IN_IGNORED | IN_MOVE_SELF)) != 0) {
