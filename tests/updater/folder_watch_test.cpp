@@ -40,15 +40,29 @@ TEST_F(FolderWatch, IsDueOnceForEachChangeAndNeverForItsOwnReads) {
     updater::FolderWatch watch(folder().string(), start);
     EXPECT_FALSE(watch.due(start));
     write("a.bin");
-    EXPECT_TRUE(watch.due(start + 1ms));
-    EXPECT_FALSE(watch.due(start + 2ms));
+    EXPECT_TRUE(watch.due(start + 100ms));
+    EXPECT_FALSE(watch.due(start + 200ms));
     std::ifstream(folder() / "a.bin").get();  // the catalogue reading it
-    EXPECT_FALSE(watch.due(start + 3ms));
+    EXPECT_FALSE(watch.due(start + 300ms));
     fs::rename(folder() / "a.bin", folder() / "b.bin");
-    EXPECT_TRUE(watch.due(start + 4ms));
+    EXPECT_TRUE(watch.due(start + 400ms));
     fs::remove(folder() / "b.bin");
-    EXPECT_TRUE(watch.due(start + 5ms));
+    EXPECT_TRUE(watch.due(start + 500ms));
     EXPECT_EQ(watch.look_again_at(), std::nullopt);  // nothing to look at until the next change
+}
+
+// A copy writes many times a second: the changes within 100 ms of a read wait for that moment.
+TEST_F(FolderWatch, ChangesSoonAfterAReadAreReadTogetherAHundredMillisecondsOn) {
+    updater::FolderWatch watch(folder().string(), start);
+    write("a.bin");
+    EXPECT_TRUE(watch.due(start));
+    write("b.bin");
+    EXPECT_FALSE(watch.due(start + 10ms));
+    EXPECT_EQ(watch.look_again_at(), start + 100ms);
+    write("c.bin");
+    EXPECT_FALSE(watch.due(start + 99ms));
+    EXPECT_TRUE(watch.due(start + 100ms));
+    EXPECT_FALSE(watch.due(start + 300ms));
 }
 
 // A poll loop waits on the descriptor: it becomes readable on a change, and is drained by due().
@@ -84,7 +98,7 @@ TEST_F(FolderWatch, FolderMadeLaterOrMadeAgainIsWatchedOnceItIsThere) {
     EXPECT_TRUE(watch.due(start + 2s));
     EXPECT_EQ(watch.look_again_at(), std::nullopt);
     write("a.bin");
-    EXPECT_TRUE(watch.due(start + 2001ms));
+    EXPECT_TRUE(watch.due(start + 2100ms));
 
     fs::remove_all(folder());
     EXPECT_TRUE(watch.due(start + 3s));  // read once more, and found gone

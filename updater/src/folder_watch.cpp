@@ -13,6 +13,8 @@ namespace {
 
 using talvex::clock::Nanos;
 constexpr Nanos retry_interval = std::chrono::seconds(1);
+// A copy writes many times a second; the folder is read at most this often meanwhile.
+constexpr Nanos shortest_interval = std::chrono::milliseconds(100);
 
 // Entries coming, going, written or changing rights, and the folder itself going away. Opening
 // and reading are left out, so the catalogue's own reads wake nobody.
@@ -59,22 +61,30 @@ bool FolderWatch::changed() {
 }
 
 std::optional<Nanos> FolderWatch::look_again_at() const {
-    if (watch_ >= 0) return settle_at_;
-    return settle_at_ ? std::min(*settle_at_, retry_at_) : retry_at_;
+    std::optional<Nanos> moment = settle_at_;
+    const auto sooner = [&moment](Nanos other) {
+        moment = std::min(moment.value_or(other), other);
+    };
+    if (watch_ < 0) sooner(retry_at_);
+    if (pending_) sooner(next_read_at_);
+    return moment;
 }
 
 bool FolderWatch::due(Nanos now) {
-    bool due = changed();
+    pending_ = changed() || pending_;
     if (watch_ < 0 && now >= retry_at_) {
         retry_at_ = now + retry_interval;
         // Without inotify at all the folder is read every second instead.
-        due = arm() || !inotify_.valid() || due;
+        pending_ = arm() || !inotify_.valid() || pending_;
     }
     if (settle_at_ && now >= *settle_at_) {
         settle_at_.reset();
-        due = true;
+        pending_ = true;
     }
-    return due;
+    if (!pending_ || now < next_read_at_) return false;
+    pending_ = false;
+    next_read_at_ = now + shortest_interval;
+    return true;
 }
 
 }  // namespace updater
