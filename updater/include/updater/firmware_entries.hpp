@@ -24,11 +24,11 @@ enum class EntryKind : std::uint8_t {
     Missing,          // no such file
     DanglingLink,     // a link to nothing
     LinkLoop,         // links that never reach a file
-    Folder,           //
+    Folder,           // subfolders are not looked into
     Fifo,             // never opened: opening it could wait for a writer for good
     CharacterDevice,  // never opened: a device may act on being opened or never end
-    BlockDevice,      //
-    Socket,           //
+    BlockDevice,      // never opened, like any device
+    Socket,           // cannot be opened as a file
     Unreadable,       // could not be reached, opened or read (error holds errno)
     TooSmall,         // 16 bytes or fewer: a header and nothing behind it
     TooLarge,         // too many blocks for the 16-bit block index
