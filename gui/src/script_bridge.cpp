@@ -49,13 +49,11 @@ bool exec_task(const SciterApi& api, ScriptingMethodParams& call) {
     }
     PageFunctions functions = PageFunctions::copy_of(api, call.argv);
     updater::Updater engine = updater::Updater::window();
-    engine.load_catalogue();
-    if (engine.catalogue_empty()) {
-        functions.show_text(functions.status, "No firmware files");
-        api.value_boolean(&call.result, 0);
-        return true;
-    }
     engine.take_port_snapshot();
+    engine.load_catalogue();
+    const bool images = !engine.catalogue_empty();
+    // With no image the page says so, and the worker serves once images are copied in.
+    if (!images) functions.show_text(functions.status, "No firmware files");
     try {
         std::thread(run_worker, WorkerContext{std::move(functions), std::move(engine)}).detach();
     } catch (const std::system_error& error) {
@@ -63,7 +61,7 @@ bool exec_task(const SciterApi& api, ScriptingMethodParams& call) {
         api.value_boolean(&call.result, 0);
         return true;
     }
-    api.value_boolean(&call.result, 1);
+    api.value_boolean(&call.result, images ? 1 : 0);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // This program runs inside `plug-harness run`: its /sys and /dev are the harness's own.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -78,7 +79,8 @@ protected:
         // The version line keeps its first text until a device is served, whatever the status.
         ASSERT_TRUE(shown("Waiting for new device."));
         // The engine notes the ports present when it starts, and a port in that snapshot is never
-        // served: give it time to take the snapshot before a device is plugged in, as a person would.
+        // served: give it time to take the snapshot before a device is plugged in, as a person
+        // would.
         std::this_thread::sleep_for(500ms);
     }
 
@@ -151,6 +153,40 @@ TEST_F(PluggedProgram, UpdatesAPluggedDeviceAndServesItAgainOnlyAfterAReplug) {
     EXPECT_TRUE(shown("Update Complete", after_complete));
     EXPECT_EQ(again.finish(device_end_timeout_ms).exit_status, 0);
 }
+
+// Entries in firmware/ that once blocked or bloated the engine, each beside a good image: the
+// device plugged in is served all the same.
+struct OddEntryCase {
+    const char* name;
+    void (*make)(const fs::path& entry);
+};
+
+void PrintTo(const OddEntryCase& c, std::ostream* out) { *out << c.name; }
+
+class OddEntryBesideAnImage : public PluggedProgram,
+                              public ::testing::WithParamInterface<OddEntryCase> {};
+
+TEST_P(OddEntryBesideAnImage, LeavesTheDeviceServed) {
+    GetParam().make(firmware() / "odd");
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    start_program();
+    DevsimProcess device({"--version", "21.1.5", (firmware() / "p5.bin").string()});
+    ASSERT_FALSE(device.pty_path().empty());
+    ASSERT_TRUE(plug(device.pty_path()));
+    EXPECT_TRUE(shown("Update Complete"));
+    EXPECT_EQ(device.finish(device_end_timeout_ms).exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, OddEntryBesideAnImage,
+                         ::testing::Values(OddEntryCase{"fifo",
+                                                        [](const fs::path& entry) {
+                                                            ::mkfifo(entry.c_str(), 0644);
+                                                        }},
+                                           OddEntryCase{"link_to_dev_zero",
+                                                        [](const fs::path& entry) {
+                                                            fs::create_symlink("/dev/zero", entry);
+                                                        }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;

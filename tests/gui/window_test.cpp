@@ -1,7 +1,9 @@
 // velkar_updater on an X server: its window, its page and how it ends. Runs under xvfb-run.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +142,27 @@ INSTANTIATE_TEST_SUITE_P(MissingOrEmpty, NoFirmware, testing::Values(false, true
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "folder_empty" : "folder_missing");
                          });
+
+// A FIFO and a link to /dev/zero in the folder once held the program before its window; now
+// the window comes, tells that there is no image, and takes one copied in later.
+TEST(FirmwareFolder, OddEntriesHoldNothingAndImagesCopiedInLaterAreTaken) {
+    Installation installation;
+    std::filesystem::create_directories(installation.firmware());
+    ASSERT_EQ(::mkfifo((installation.firmware() / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", installation.firmware() / "zero");
+    RunningUpdater program(installation);
+    XSession x;
+    ASSERT_TRUE(x.find_window(program.process().pid(), kStartLimit));
+    EXPECT_EQ(program.wait_for_text("status", "No firmware files", 20s), "No firmware files");
+
+    installation.add_firmware("a.bin", std::string(40, 'x'));
+    const auto image = (installation.firmware() / "a.bin").string();
+    EXPECT_TRUE(program.process().read_until(
+        Stream::Out, [&image](const std::string& line) { return line == "0 / Name: " + image; },
+        20s));
+    // What the page shows at a start with images: an empty status, waiting for a device.
+    EXPECT_EQ(program.wait_for_text("status", "", 20s), "");
+}
 
 TEST(ClosingTheWindow, EndsTheProgramWithStatusZero) {
     Installation installation;

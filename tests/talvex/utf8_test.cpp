@@ -24,7 +24,9 @@ TEST_P(FirstSequence, GivesItsCodePointAndLength) {
     const CodePoint first = decode_first(c.bytes);
     EXPECT_EQ(first.value, c.value);
     EXPECT_EQ(first.length, c.length);
-    if (!c.value) EXPECT_FALSE(is_valid(c.bytes));
+    if (!c.value) {
+        EXPECT_FALSE(is_valid(c.bytes));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Valid, FirstSequence,

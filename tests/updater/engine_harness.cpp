@@ -140,13 +140,10 @@ void EngineHarness::start() {
             .status = recorder(&Record::status),
         };
         // As the page's exec_task does it.
+        engine.take_port_snapshot();
         engine.load_catalogue();
-        if (engine.catalogue_empty()) {
-            outputs.status("No firmware files");
-        } else {
-            engine.take_port_snapshot();
-            engine.run_window_loop(outputs);
-        }
+        if (engine.catalogue_empty()) outputs.status("No firmware files");
+        engine.run_window_loop(outputs);
         finished_ = true;
     });
 }
@@ -216,8 +213,12 @@ void EngineHarness::stop() {
         ports_.insert(ports_.begin(), stop_ports.begin(), stop_ports.end());
         listing_fails_ = false;
     }
-    // Any window or transfer still running is over at its next pass.
+    // Any window or transfer still running is over at its next pass, and a window face still
+    // waiting for images ends at the report that their arrival makes.
     clock.advance(std::chrono::milliseconds(400'000));
+    if (face_ == FaceKind::Window) {
+        install.add_image("engine-stop.bin", talvex::system::ModelNumber::VelkarDroneP5, {}, 64);
+    }
     engine_.join();
 }
 

@@ -1,19 +1,19 @@
 #include "inspect.hpp"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <thread>
 
 #include "talvex/communication/detail/little_endian.hpp"
 #include "talvex/file.hpp"
+#include "updater/firmware_entries.hpp"
 
 namespace fwinfo {
 namespace {
 
-namespace fs = std::filesystem;
 using talvex::file::EncryptedBinary;
+using updater::EntryKind;
+using updater::EntryLook;
 
 std::string hex32(std::uint32_t value) {
     char text[11];
@@ -38,32 +38,69 @@ std::string describe(const EncryptedBinary& image) {
            std::to_string(talvex::file::block_size) + " bytes\n" + model_line(image);
 }
 
+std::string never_opened(const char* what) {
+    return std::string(what) + ", not an image file; the updater skips it without opening it";
+}
+
+std::string reason(const EntryLook& look) {
+    switch (look.kind) {
+        case EntryKind::Image:
+            break;
+        case EntryKind::NameNotUtf8:
+            return "a name that is not UTF-8 text; the updater skips it";
+        case EntryKind::Missing:
+            return "missing: no such file";
+        case EntryKind::DanglingLink:
+            return "missing: a link to a file that is not there";
+        case EntryKind::LinkLoop:
+            return "a link loop: following the links never reaches a file; the updater skips it";
+        case EntryKind::Folder:
+            return "a folder, not an image file";
+        case EntryKind::Fifo:
+            return never_opened("a FIFO (named pipe)");
+        case EntryKind::CharacterDevice:
+            return never_opened("a character device");
+        case EntryKind::BlockDevice:
+            return never_opened("a block device");
+        case EntryKind::Socket:
+            return never_opened("a socket");
+        case EntryKind::Unreadable:
+            return look.error == 0 ? "unreadable: the file could not be read whole"
+                                   : std::string("unreadable: ") + std::strerror(look.error);
+        case EntryKind::TooSmall:
+            return "too small: " + std::to_string(look.size) +
+                   " bytes; an image is a 16-byte header and at least one byte more";
+        case EntryKind::TooLarge:
+            return "too large: " + std::to_string(look.size) + " bytes; images of " +
+                   std::to_string(talvex::file::max_image_size) +
+                   " bytes or more cannot be addressed with 16-bit block indexes, so the "
+                   "updater skips them";
+        case EntryKind::NotSettled:
+            return "not settled yet: it is still being written; the updater takes it once it has "
+                   "stayed unchanged for a second";
+    }
+    return {};
+}
+
 }  // namespace
 
-std::variant<Described, Refused> inspect(const std::string& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return Refused{"missing: no such file"};
-    if (fs::is_directory(status)) return Refused{"a folder, not an image file"};
+std::vector<std::variant<Described, Refused>> inspect(const std::vector<std::string>& paths) {
+    auto looks = updater::look_at_entries(
+        paths, talvex::clock::wall_now,
+        [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
+    std::vector<std::variant<Described, Refused>> results;
+    for (const auto& look : looks) {
+        if (look.image) {
+            results.emplace_back(Described{describe(*look.image)});
+        } else {
+            results.emplace_back(Refused{reason(look)});
+        }
+    }
+    return results;
+}
 
-    if (!std::ifstream(path, std::ios::binary)) {
-        return Refused{std::string("unreadable: ") + std::strerror(errno)};
-    }
-    const auto size = fs::file_size(path, error);
-    if (!error && size <= talvex::file::header_size) {
-        return Refused{"too small: " + std::to_string(size) +
-                       " bytes; an image is a 16-byte header and at least one byte more"};
-    }
-    // Checked before reading so that a huge file is never loaded.
-    if (!error && !talvex::file::is_addressable(size)) {
-        return Refused{"too large: " + std::to_string(size) + " bytes; images of " +
-                       std::to_string(talvex::file::max_image_size) +
-                       " bytes or more cannot be addressed with 16-bit block indexes, so the "
-                       "updater skips them"};
-    }
-    EncryptedBinary image;
-    if (!image.read(path)) return Refused{"unreadable: the file could not be read whole"};
-    return Described{describe(image)};
+std::variant<Described, Refused> inspect(const std::string& path) {
+    return inspect(std::vector<std::string>{path}).front();
 }
 
 }  // namespace fwinfo

@@ -1,7 +1,9 @@
 // velkar_fwinfo: shows which device each firmware image is for, and which files the updater
 // would skip.
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "inspect.hpp"
 
@@ -25,14 +27,16 @@ int main(int argc, char** argv) {
         std::cout << help_text;
         return 0;
     }
+    const std::vector<std::string> paths(argv + 1, argv + argc);
+    const auto results = fwinfo::inspect(paths);
     bool any_refused = false;
-    for (int i = 1; i < argc; ++i) {
-        const auto result = fwinfo::inspect(argv[i]);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto& result = results[i];
         if (const auto* refused = std::get_if<fwinfo::Refused>(&result)) {
-            std::cout << argv[i] << ": refused: " << refused->reason << "\n";
+            std::cout << paths[i] << ": refused: " << refused->reason << "\n";
             any_refused = true;
         } else {
-            std::cout << argv[i] << ":\n" << std::get<fwinfo::Described>(result).text;
+            std::cout << paths[i] << ":\n" << std::get<fwinfo::Described>(result).text;
         }
     }
     return any_refused ? 1 : 0;

@@ -1,22 +1,29 @@
 #pragma once
-// The firmware catalogue: every usable image in the folder "firmware" beside the executable, in
-// the order the folder listing gives them.
+// The firmware catalogue: every usable image in the firmware folder (beside the executable, or
+// the one the environment names), in the order the folder listing gives them.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "talvex/clock.hpp"
 #include "talvex/file.hpp"
+#include "updater/environment.hpp"
 #include "voice.hpp"
 
 namespace updater {
 
-using ExecutablePath = std::function<std::optional<std::string>()>;
+struct Catalogue {
+    std::vector<talvex::file::EncryptedBinary> images;
+    // Wall time at which a file left out because it had not settled yet may be taken.
+    std::optional<talvex::clock::Nanos> look_again_at;
+};
 
-std::vector<talvex::file::EncryptedBinary> load_catalogue(const ExecutablePath& executable_path,
-                                                          Voice& voice);
+// The folder the catalogue reads; none when the executable's own path is unknown.
+std::optional<std::string> firmware_folder(const Environment& environment);
+
+Catalogue load_catalogue(const Environment& environment, Voice& voice);
 
 // A path between double quotes, with quotes, backslashes and control characters escaped.
 std::string quoted_path(std::string_view path);

@@ -20,6 +20,7 @@ Environment Environment::real() {
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
             },
+        .firmware_folder = std::nullopt,
     };
 }
 

@@ -62,6 +62,7 @@ Face make_window_face() {
                                  {Note::CatalogueEntry, trace},
                                  {Note::CatalogueHeader, trace},
                                  {Note::NoFirmwareFiles, status},
+                                 {Note::FirmwareFilesFound, status},
                                  {Note::PortCount, trace},
                                  {Note::ConnectAttempt, trace},
                                  {Note::ConnectAttemptShort, status},

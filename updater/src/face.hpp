@@ -21,6 +21,7 @@ enum class Note : std::uint8_t {
     CatalogueEntry,         // "0 / Name: <path>"
     CatalogueHeader,        // header text of the entry above
     NoFirmwareFiles,        // "No firmware files"
+    FirmwareFilesFound,     // "" once images are in a folder that had none
     PortCount,              // "Number of serialport: N"
     ConnectAttempt,         // "Connect to : <port>"
     ConnectAttemptShort,    // "Connect to <port>"

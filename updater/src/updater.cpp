@@ -1,6 +1,7 @@
 #include "updater/updater.hpp"
 
 #include <chrono>
+#include <utility>
 
 #include "catalogue.hpp"
 #include "device_check.hpp"
@@ -8,6 +9,7 @@
 #include "face.hpp"
 #include "front_outputs.hpp"
 #include "outcome.hpp"
+#include "talvex/clock.hpp"
 #include "voice.hpp"
 
 namespace updater {
@@ -36,9 +38,34 @@ Voice Updater::voice(Outputs* outputs) {
 }
 
 void Updater::load_catalogue() {
-    catalogue_.clear();  // the previous cycle's images go before the new ones are read
+    // Watched before it is read, so that nothing that changes during the read is missed.
+    if (!watch_)
+        watch_.emplace(firmware_folder(environment_).value_or(""), environment_.monotonic());
+    catalogue_.clear();  // the previous images go before the new ones are read
     auto trace_only = voice(nullptr);
-    catalogue_ = updater::load_catalogue(environment_.executable_path, trace_only);
+    auto loaded = updater::load_catalogue(environment_, trace_only);
+    catalogue_ = std::move(loaded.images);
+    std::optional<talvex::clock::Nanos> look_again_at;
+    if (loaded.look_again_at) {
+        look_again_at =
+            environment_.monotonic() + (*loaded.look_again_at - talvex::clock::wall_now());
+    }
+    watch_->set_look_again_at(look_again_at);
+}
+
+bool Updater::refresh_catalogue() {
+    if (watch_ && !watch_->due(environment_.monotonic())) return false;
+    load_catalogue();
+    return true;
+}
+
+bool Updater::tell_catalogue_state(Voice& speaker) {
+    if (catalogue_.empty()) {
+        return last_status_ == no_firmware_files ||
+               speaker.say(Note::NoFirmwareFiles, no_firmware_files);
+    }
+    if (last_status_ != no_firmware_files) return true;
+    return speaker.say(Note::FirmwareFilesFound, "");
 }
 
 bool Updater::catalogue_empty() const { return catalogue_.empty(); }
@@ -55,23 +82,28 @@ bool Updater::run(channel::Sender<std::string>& model, channel::Sender<std::stri
     }
     ChannelOutputs outputs(model, version, progress, status);
     auto speaker = voice(&outputs);
-    load_catalogue();
-    if (catalogue_.empty()) {
-        // Start over at the poll pace, without flooding the status with the same text.
-        stopped_ = last_status_ != no_firmware_files &&
-                   !speaker.say(Note::NoFirmwareFiles, no_firmware_files);
-        environment_.sleep(poll_pause);
-        return false;
+    // The ports are noted before the folder is read: a device plugged in while the images load,
+    // or while there are none, is served once they are there.
+    if (std::exchange(new_cycle_, false)) take_port_snapshot();
+    refresh_catalogue();
+    if (!catalogue_.empty()) {
+        const auto outcome = serve_new_devices(speaker);
+        stopped_ = outcome == Outcome::Stopped;
+        new_cycle_ = outcome == Outcome::Completed;
+        if (outcome != Outcome::NotCompleted) return new_cycle_;
     }
-    take_port_snapshot();
-    const auto outcome = serve_new_devices(speaker);
-    stopped_ = outcome == Outcome::Stopped;
-    return outcome == Outcome::Completed;
+    // Start over at the poll pace, without flooding the status with the same text.
+    stopped_ =
+        last_status_ != no_firmware_files && !speaker.say(Note::NoFirmwareFiles, no_firmware_files);
+    environment_.sleep(poll_pause);
+    return false;
 }
 
 void Updater::run_window_loop(const WindowOutputs& outputs) {
     PageOutputs page(outputs);
     auto speaker = voice(&page);
+    // exec_task has shown "No firmware files" when the folder held no image.
+    if (catalogue_.empty()) last_status_ = no_firmware_files;
     serve_new_devices(speaker);
     stopped_ = true;
 }
@@ -79,6 +111,12 @@ void Updater::run_window_loop(const WindowOutputs& outputs) {
 Outcome Updater::serve_new_devices(Voice& speaker) {
     for (;;) {
         environment_.sleep(poll_pause);
+        if (refresh_catalogue() && !tell_catalogue_state(speaker)) return Outcome::Stopped;
+        if (catalogue_.empty()) {
+            // The terminal's cycle starts over from loading; the window waits here for images.
+            if (face_->complete_ends_cycle) return Outcome::NotCompleted;
+            continue;
+        }
         const auto port = lookup_new_device(known_ports_, environment_.list_ports, speaker);
         if (!port) continue;
         const auto outcome = serve_device(*port, environment_, catalogue_, speaker);

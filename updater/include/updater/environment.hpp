@@ -20,6 +20,7 @@ struct Environment {
     std::function<talvex_sp::Drone(const std::string& port)> open_link;
     std::function<std::optional<std::string>()> executable_path;  // firmware/ sits beside it
     std::function<void(const std::string& line)> trace;           // window face console trace
+    std::optional<std::string> firmware_folder;  // the firmware folder to use instead of the one beside the program
 
     static Environment real();
 };

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "talvex/file.hpp"
 #include "updater/channel.hpp"
 #include "updater/environment.hpp"
+#include "updater/folder_watch.hpp"
 
 namespace updater {
 
@@ -44,16 +46,22 @@ public:
     // false after "No firmware files" (or when a report could not be delivered). The engine
     // thread calls it again at once, with the same senders, for as long as the process lives.
     // An empty folder costs one 100 ms pause per cycle, and "No firmware files" is not sent again
-    // while it is still the last status sent. Once a report could not be delivered the engine is
-    // stopped: every later call only pauses 100 ms and returns false.
+    // while it is still the last status sent. The folder is read again only when it has changed
+    // (or a file in it was still being written), at a cycle's start or while waiting for a device.
+    // Once a report could not be delivered the engine is stopped: every later call only pauses 100
+    // ms and returns false.
     bool run(channel::Sender<std::string>& model, channel::Sender<std::string>& version,
              channel::Sender<std::string>& progress, channel::Sender<std::string>& status);
 
-    // Window face, in the order exec_task uses them.
+    // Window face, in the order exec_task uses them: the ports first, so that a device plugged in
+    // while the images load is served once they are loaded. With no image, exec_task shows "No
+    // firmware files" and starts the window loop all the same: it serves once images arrive.
+    void take_port_snapshot();
+    // Reads the folder (and from now on watches it).
     void load_catalogue();
     bool catalogue_empty() const;
-    void take_port_snapshot();
-    // The endless window loop; returns only when a page function refused a call.
+    // The endless window loop, following the folder; returns only when a page function refused
+    // a call.
     void run_window_loop(const WindowOutputs& outputs);
 
     // True once a report could not be delivered; the engine then does nothing more.
@@ -66,13 +74,23 @@ private:
     Voice voice(Outputs* outputs);
     // Waits for new ports and serves them until a completed update ends the cycle (terminal) or
     // the engine has to stop.
+    // With images gone while waiting it gives NotCompleted (terminal) or waits for them (window).
     Outcome serve_new_devices(Voice& voice);
+    // Reads the folder when it changed since the last read, or a file not settled then may be
+    // taken now; the first call always reads it. True when it was read.
+    bool refresh_catalogue();
+    // After a read while waiting: "No firmware files" when no image is left, and in the window
+    // the empty status it shows at a start with images once there are images again. False when a
+    // report could not be delivered.
+    bool tell_catalogue_state(Voice& voice);
 
     Environment environment_;
     const Face* face_;
     std::vector<talvex::file::EncryptedBinary> catalogue_;
     std::vector<std::string> known_ports_;
+    std::optional<FolderWatch> watch_;  // from the first read of the folder on
     std::string last_status_;
+    bool new_cycle_ = true;  // terminal: the next run starts a cycle with a port snapshot
     bool stopped_ = false;
 };
 

@@ -1,22 +1,33 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "case_name.hpp"
 #include "inspect.hpp"
 #include "sample_image.hpp"
+#include "slow_copy.hpp"
+#include "talvex/unique_fd.hpp"
 #include "temp_folder.hpp"
+#include "updater/updater.hpp"
 
 namespace {
 
 using talvex::system::ModelNumber;
 using talvex::testing_support::TempFolder;
+using test_support::SlowCopy;
 
 mkimage::Options sample(ModelNumber model, std::size_t size) {
     mkimage::Options options;
@@ -119,6 +130,128 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InspectCase>& info) {
         return talvex::testing_support::test_name(info.param.what);
     });
+
+namespace fs = std::filesystem;
+
+// An image of the updater's own catalogue of `folder`, as the terminal program reads it.
+std::vector<talvex::file::EncryptedBinary> catalogue_of(const fs::path& folder) {
+    auto environment = updater::Environment::real();
+    environment.firmware_folder = folder.string();
+    auto engine = updater::Updater::terminal(std::move(environment));
+    engine.load_catalogue();
+    return engine.catalogue();
+}
+
+// Folder entries that are no image, each made for real in `folder`; `make` gives its path.
+struct OddEntry {
+    const char* name;
+    fs::path (*make)(const fs::path& folder);
+    const char* reason;
+};
+
+void PrintTo(const OddEntry& entry, std::ostream* out) { *out << entry.name; }
+
+fs::path link_to(const fs::path& folder, const char* target) {
+    fs::create_symlink(target, folder / "odd");
+    return folder / "odd";
+}
+
+fs::path fifo(const fs::path& folder) {
+    ::mkfifo((folder / "odd").c_str(), 0644);
+    return folder / "odd";
+}
+
+fs::path sparse_3_gb(const fs::path& folder) {
+    std::ofstream{folder / "odd"};
+    fs::resize_file(folder / "odd", 3ULL << 30);  // takes no disk
+    return folder / "odd";
+}
+
+fs::path link_loop(const fs::path& folder) {
+    fs::create_symlink("loop-back", folder / "odd");
+    fs::create_symlink("odd", folder / "loop-back");
+    return folder / "odd";
+}
+
+// A good image under a name that is no UTF-8 text.
+fs::path name_not_utf8(const fs::path& folder) {
+    const fs::path path = folder / "image-\xff.bin";
+    std::ofstream(path, std::ios::binary) << std::string(64, 'x');
+    return path;
+}
+
+fs::path socket_file(const fs::path& folder) {
+    const talvex::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (folder / "odd").string();
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    return path;
+}
+
+const char* const never_opened = ", not an image file; the updater skips it without opening it";
+
+class OddEntries : public testing::TestWithParam<OddEntry> {};
+
+// Beside a good image, the odd entry is refused by velkar_fwinfo with its reason, and the
+// catalogue holds the good image alone: no hang, no endless read.
+TEST_P(OddEntries, AreRefusedByFwinfoAndLeftOutOfTheCatalogue) {
+    const TempFolder folder;
+    const auto good = mkimage::sample_image(sample(ModelNumber::VelkarDroneP5, 4096));
+    folder.write("good.bin", good);
+    const fs::path odd = GetParam().make(folder.path());
+
+    const auto result = fwinfo::inspect(odd.string());
+    ASSERT_TRUE(std::holds_alternative<fwinfo::Refused>(result));
+    EXPECT_EQ(std::get<fwinfo::Refused>(result).reason.find(GetParam().reason), 0u)
+        << std::get<fwinfo::Refused>(result).reason;
+
+    const auto catalogue = catalogue_of(folder.path());
+    ASSERT_EQ(catalogue.size(), 1u);
+    EXPECT_EQ(catalogue[0].data, good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folder, OddEntries,
+    testing::Values(
+        OddEntry{"fifo", fifo, "a FIFO (named pipe), not an image file; the updater skips it"},
+        OddEntry{"link_to_dev_zero", [](const fs::path& f) { return link_to(f, "/dev/zero"); },
+                 "a character device, not an image file; the updater skips it"},
+        OddEntry{"link_to_dev_urandom",
+                 [](const fs::path& f) { return link_to(f, "/dev/urandom"); },
+                 "a character device, not an image file; the updater skips it"},
+        OddEntry{"sparse_3_GB", sparse_3_gb, "too large: 3221225472 bytes"},
+        OddEntry{"link_loop", link_loop,
+                 "a link loop: following the links never reaches a file; the updater skips it"},
+        OddEntry{"link_to_nothing", [](const fs::path& f) { return link_to(f, "gone.bin"); },
+                 "missing: a link to a file that is not there"},
+        OddEntry{"name_not_utf8", name_not_utf8,
+                 "a name that is not UTF-8 text; the updater skips it"},
+        OddEntry{"socket", socket_file, "a socket, not an image file; the updater skips it"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file that grows while it is looked at is never taken part-written: refused while it is
+// written, taken whole once it has stayed unchanged for a second.
+TEST(ImageBeingCopiedIn, IsTakenOnlyWholeByFwinfoAndTheCatalogue) {
+    const TempFolder folder;
+    const auto image = mkimage::sample_image(sample(ModelNumber::VelkarDroneP5, 40960));
+    const fs::path path = folder.path() / "p5.bin";
+    {
+        SlowCopy copy(path, image);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto during = fwinfo::inspect(path.string());
+        ASSERT_TRUE(std::holds_alternative<fwinfo::Refused>(during));
+        EXPECT_EQ(std::get<fwinfo::Refused>(during).reason.rfind("not settled yet", 0), 0u);
+        EXPECT_TRUE(catalogue_of(folder.path()).empty());
+    }
+    const auto after = fwinfo::inspect(path.string());
+    ASSERT_TRUE(std::holds_alternative<fwinfo::Described>(after));
+    EXPECT_NE(std::get<fwinfo::Described>(after).text.find("size: 40960 bytes"), std::string::npos);
+    const auto catalogue = catalogue_of(folder.path());
+    ASSERT_EQ(catalogue.size(), 1u);
+    EXPECT_EQ(catalogue[0].data, image);
+}
 
 struct RunResult {
     int status;
