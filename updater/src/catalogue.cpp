@@ -86,7 +86,7 @@ std::vector<talvex::file::EncryptedBinary> load_catalogue(const ExecutablePath& 
     if (!executable) return catalogue;
     voice.say(Note::ExecutablePath, quoted_path(*executable));
 
-    const std::string folder = (fs::path(*executable).parent_path() / "firmware").string();
+    const std::string folder = executable_path.firmware_folder.value_or((fs::path(*executable).parent_path() / "firmware").string());
     std::error_code error;
     const bool exists = fs::exists(folder, error);
     voice.say(Note::FirmwareFolder,

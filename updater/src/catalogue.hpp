@@ -13,7 +13,12 @@
 
 namespace updater {
 
-using ExecutablePath = std::function<std::optional<std::string>()>;
+// Where the images are: the folder the user named, else "firmware" beside the running program.
+struct ExecutablePath {
+    std::function<std::optional<std::string>()> locate;
+    std::optional<std::string> firmware_folder;
+    std::optional<std::string> operator()() const { return locate(); }
+};
 
 std::vector<talvex::file::EncryptedBinary> load_catalogue(const ExecutablePath& executable_path,
                                                           Voice& voice);

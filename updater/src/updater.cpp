@@ -8,6 +8,7 @@
 #include "face.hpp"
 #include "front_outputs.hpp"
 #include "outcome.hpp"
+#include "service_notes.hpp"
 #include "voice.hpp"
 
 namespace updater {
@@ -38,7 +39,8 @@ Voice Updater::voice(Outputs* outputs) {
 void Updater::load_catalogue() {
     catalogue_.clear();  // the previous cycle's images go before the new ones are read
     auto trace_only = voice(nullptr);
-    catalogue_ = updater::load_catalogue(environment_.executable_path, trace_only);
+    catalogue_ = updater::load_catalogue(
+        {environment_.executable_path, environment_.firmware_folder}, trace_only);
 }
 
 bool Updater::catalogue_empty() const { return catalogue_.empty(); }
@@ -81,7 +83,7 @@ Outcome Updater::serve_new_devices(Voice& speaker) {
         environment_.sleep(poll_pause);
         const auto port = lookup_new_device(known_ports_, environment_.list_ports, speaker);
         if (!port) continue;
-        const auto outcome = serve_device(*port, environment_, catalogue_, speaker);
+        const auto outcome = serve_and_record(*port, environment_, catalogue_, speaker);
         if (outcome == Outcome::Stopped) return outcome;
         if (outcome == Outcome::Completed) {
             if (face_->complete_ends_cycle) return outcome;
