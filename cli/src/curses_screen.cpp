@@ -30,8 +30,12 @@ void CursesScreen::ScreenDeleter::operator()(::screen* handle) const {
 
 Result<CursesScreen> CursesScreen::create() {
     ::screen* handle = newterm(nullptr, stdout, stdin);
-    if (handle == nullptr) return Error{"creating the screen: unknown or unusable terminal type"};
+    const Error unusable{"creating the screen: unknown or unusable terminal type"};
+    if (handle == nullptr) return unusable;
     CursesScreen created(handle);
+    // A terminal that cannot address its cursor ("dumb") would draw every screen on one line.
+    const char* move_cursor = tigetstr("cup");
+    if (move_cursor == nullptr || move_cursor == reinterpret_cast<char*>(-1)) return unusable;
     // ncurses sets its own idea of the terminal's modes; keep them raw so Ctrl+C stays a key.
     raw();
     noecho();

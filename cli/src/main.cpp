@@ -10,14 +10,18 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "curses_screen.hpp"
+#include "exit_signals.hpp"
 #include "input_thread.hpp"
 #include "main_loop.hpp"
 #include "raw_mode.hpp"
 #include "resize_signals.hpp"
 #include "screen_modes.hpp"
+#include "updater/update_record.hpp"
 #include "updater/updater.hpp"
+#include "updater_options.hpp"
 
 namespace {
 
@@ -35,7 +39,8 @@ std::optional<Error> start_detached(const char* name, Work work) {
 }
 
 // Runs the screen, the two threads and the main loop; the screen is released on return.
-std::optional<Error> run_on_screen(cli::UniqueFd resize) {
+std::optional<Error> run_on_screen(cli::UniqueFd resize, updater::Environment environment,
+                                   const cli::screen::ScreenTexts& first_texts) {
     auto drawing = cli::terminal::CursesScreen::create();
     if (auto* error = std::get_if<Error>(&drawing)) return *error;
     auto& screen = std::get<cli::terminal::CursesScreen>(drawing);
@@ -54,10 +59,10 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
     auto [progress_sender, progress] = channel::make<std::string>(wakeup);
     auto [status_sender, status] = channel::make<std::string>(wakeup);
     auto engine_work = [model = std::move(model_sender), version = std::move(version_sender),
-                        progress = std::move(progress_sender),
-                        status = std::move(status_sender)]() mutable {
+                        progress = std::move(progress_sender), status = std::move(status_sender),
+                        environment = std::move(environment)]() mutable {
         pthread_setname_np(pthread_self(), "engine");
-        auto engine = updater::Updater::terminal();
+        auto engine = updater::Updater::terminal(std::move(environment));
         for (;;) engine.run(model, version, progress, status);
     };
     if (auto error = start_detached("engine", std::move(engine_work))) return error;
@@ -67,17 +72,29 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
     const cli::DrawScreen draw = [&screen](const cli::screen::ScreenTexts& texts) {
         return screen.draw(cli::screen::lay_out_screen(screen.terminal_size(), texts));
     };
-    return run_main_loop(draw, input_receiver, engine, *wakeup, cli::screen::initial_texts());
+    return run_main_loop(draw, input_receiver, engine, *wakeup, first_texts);
 }
 
-std::optional<Error> run_program() {
+std::optional<Error> run_program(const command_line::UpdaterOptions& options) {
+    auto environment = updater::Environment::real();
+    environment.firmware_folder = options.firmware_folder;
+    auto first_texts = cli::screen::initial_texts();
+    if (auto sink = updater::record::open_sink(options.log_file)) {
+        environment.record = std::move(*sink);
+    } else {
+        first_texts.status = "Update records are off: " + sink.error();
+    }
+    cli::terminal::give_back_on_exit_signals(STDIN_FILENO, STDOUT_FILENO);
     auto raw = cli::terminal::enable_raw_mode(STDIN_FILENO);
     if (auto* error = std::get_if<Error>(&raw)) return *error;
     auto modes = cli::terminal::enter_screen_modes(STDOUT_FILENO);
     if (auto* error = std::get_if<Error>(&modes)) return *error;
     auto resize = cli::terminal::open_resize_signals();
     if (auto* error = std::get_if<Error>(&resize)) return *error;
-    if (auto error = run_on_screen(std::move(std::get<cli::UniqueFd>(resize)))) return error;
+    if (auto error = run_on_screen(std::move(std::get<cli::UniqueFd>(resize)),
+                                   std::move(environment), first_texts)) {
+        return error;
+    }
     // Give the terminal back in order; after a failing step the owners still undo the rest.
     if (auto error = std::get<cli::terminal::UndoGuard>(modes).undo()) return error;
     return std::get<cli::terminal::UndoGuard>(raw).undo();
@@ -85,10 +102,15 @@ std::optional<Error> run_program() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const auto program = command_line::updater_program(
+        "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.");
+    const auto parsed =
+        command_line::parse_updater_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto ended = command_line::settle(program, parsed)) return *ended;
     // Wide characters need the user's character set; numbers stay in the "C" locale.
     std::setlocale(LC_CTYPE, "");
-    const std::optional<Error> error = run_program();
+    const std::optional<Error> error = run_program(parsed->options);
     if (error) std::fprintf(stderr, "Error: %s\n", error->diagnostic.c_str());
     // The input and engine threads are never joined: they end with the process, right here,
     // without running destructors of statics they might still use.
