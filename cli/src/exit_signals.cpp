@@ -34,7 +34,14 @@ bool give_back_on_exit_signals(int input, int output) {
     struct sigaction action {};
     action.sa_handler = give_back_and_end;
     sigfillset(&action.sa_mask);  // one handler at a time, never interrupted by another
-    for (const int signal_number : exit_signals) sigaction(signal_number, &action, nullptr);
+    for (const int signal_number : exit_signals) {
+        // A signal ignored by whoever started the program (nohup, a background job) stays so.
+        struct sigaction inherited {};
+        if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
+            continue;
+        }
+        sigaction(signal_number, &action, nullptr);
+    }
     return true;
 }
 
