@@ -3,8 +3,8 @@
 #include "talvex_sp/usb_identity.hpp"
 
 #include <libudev.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace talvex_sp {
@@ -25,11 +25,12 @@ std::string attribute(udev_device* device, const char* name) {
 }  // namespace
 
 UsbIdentity find_usb_identity(const std::string& port) {
-    struct stat node {};
-    if (::stat(port.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return {};
     const Owned<udev> context(udev_new());
     if (!context) return {};
-    const Owned<udev_device> tty(udev_device_new_from_devnum(context.get(), 'c', node.st_rdev));
+    // The ports the engine serves are device nodes named after their tty: /dev/ttyUSB0.
+    const std::string name = std::filesystem::path(port).filename().string();
+    const Owned<udev_device> tty(
+        udev_device_new_from_subsystem_sysname(context.get(), "tty", name.c_str()));
     if (!tty) return {};
     // The parent belongs to the tty device and goes with it.
     udev_device* usb =
