@@ -9,10 +9,10 @@
 
 namespace updater {
 
+// Without a known model the information may be the initial values, not the device's own.
 void note_device(ServiceRecord& record, const talvex::protocol::Information& information) {
-    if (information.model_number != talvex::system::ModelNumber::None) {
-        record.model = talvex::system::to_string(information.model_number);
-    }
+    if (information.model_number == talvex::system::ModelNumber::None) return;
+    record.model = talvex::system::to_string(information.model_number);
     record.device_version = talvex::system::to_dotted_string(information.version);
 }
 
