@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,24 +66,44 @@ void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.name; }
 
 class RecordEscapes : public ::testing::TestWithParam<EscapeCase> {};
 
+// What a JSON reader makes of the line: jq, as the README reads the record.
+std::string port_read_back(const std::string& line) {
+    char pattern[] = "/tmp/record-line-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    if (fd < 0) return "no temporary file";
+    ::close(fd);
+    std::ofstream(pattern) << line;
+    std::string read;
+    if (std::FILE* jq = ::popen((std::string("jq -j .port ") + pattern).c_str(), "r")) {
+        char chunk[256];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, jq)) > 0;) {
+            read.append(chunk, got);
+        }
+        ::pclose(jq);
+    }
+    fs::remove(pattern);
+    return read;
+}
+
 TEST_P(RecordEscapes, KeepTheLineValidJson) {
     ServiceRecord record;
     record.port = GetParam().port;
     const std::string line = to_json_line(record);
     EXPECT_NE(line.find("\"port\":\"" + GetParam().written + "\","), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_EQ(port_read_back(line), GetParam().port);
 }
 
-INSTANTIATE_TEST_SUITE_P(OutsideTexts, RecordEscapes,
-                         ::testing::Values(EscapeCase{"quote", "a\"b", "a\\\"b"},
-                                           EscapeCase{"backslash", "a\\b", "a\\\\b"},
-                                           EscapeCase{"new_line", "a\nb", "a\\nb"},
-                                           EscapeCase{"carriage_return_and_tab", "\r\t", "\\r\\t"},
-                                           EscapeCase{"other_control",
-                                                      std::string("a\x01\x1f\x7f", 4),
-                                                      "a\\u0001\\u001f\\u007f"},
-                                           EscapeCase{"utf8_kept", "ttyÄ", "ttyÄ"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    OutsideTexts, RecordEscapes,
+    ::testing::Values(EscapeCase{"quote", "a\"b", "a\\\"b"},
+                      EscapeCase{"backslash", "a\\b", "a\\\\b"},
+                      EscapeCase{"new_line", "a\nb", "a\\u000ab"},
+                      EscapeCase{"carriage_return_and_tab", "\r\t", "\\u000d\\u0009"},
+                      EscapeCase{"other_control", std::string("a\x01\x1f\x7f", 4),
+                                 "a\\u0001\\u001f\\u007f"},
+                      EscapeCase{"utf8_kept", "ttyÄ", "ttyÄ"}),
+    [](const auto& info) { return info.param.name; });
 
 struct PlaceCase {
     std::string name;
