@@ -3,6 +3,7 @@
 #include "updater/update_record.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -185,6 +186,13 @@ TEST_F(RecordFolder, TakesTheNextPlaceWhenOneCannotBeWritten) {
     const auto opened = RecordFile::open({(blocked / "updates.jsonl").string(), second.string()});
     ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_EQ(opened->path(), second.string());
+}
+
+TEST_F(RecordFolder, FifoWithoutReaderIsRefusedAtOnceInsteadOfHoldingUpTheStart) {
+    const fs::path fifo = folder_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto opened = RecordFile::open({fifo.string()});
+    EXPECT_FALSE(opened.ok());
 }
 
 TEST_F(RecordFolder, SaysWhyWhenNoPlaceCanBeWritten) {

@@ -18,7 +18,10 @@ talvex::Result<talvex::UniqueFd> open_for_append(const std::string& path) {
     const auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     if (error) return talvex::Error{"cannot make " + folder.string() + ": " + error.message()};
-    talvex::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    // Non-blocking: a FIFO or a device named as the record can neither hold up the start nor,
+    // when full, an update; a line it cannot take at once is lost alone.
+    talvex::UniqueFd fd(
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0664));
     if (!fd.valid()) return talvex::Error{"cannot open " + path + ": " + std::strerror(errno)};
     return fd;
 }
