@@ -30,9 +30,12 @@ void CursesScreen::ScreenDeleter::operator()(::screen* handle) const {
 
 talvex::Result<CursesScreen> CursesScreen::create() {
     ::screen* handle = newterm(nullptr, stdout, stdin);
-    if (handle == nullptr)
-        return talvex::Error{"creating the screen: unknown or unusable terminal type"};
+    const talvex::Error unusable{"creating the screen: unknown or unusable terminal type"};
+    if (handle == nullptr) return unusable;
     CursesScreen created(handle);
+    // A terminal that cannot address its cursor ("dumb") would draw every screen on one line.
+    const char* move_cursor = tigetstr("cup");
+    if (move_cursor == nullptr || move_cursor == reinterpret_cast<char*>(-1)) return unusable;
     // ncurses sets its own idea of the terminal's modes; keep them raw so Ctrl+C stays a key.
     raw();
     noecho();

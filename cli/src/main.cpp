@@ -9,14 +9,18 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "curses_screen.hpp"
+#include "exit_signals.hpp"
 #include "input_thread.hpp"
 #include "main_loop.hpp"
 #include "raw_mode.hpp"
 #include "resize_signals.hpp"
 #include "screen_modes.hpp"
+#include "updater/update_record.hpp"
 #include "updater/updater.hpp"
+#include "updater_options.hpp"
 
 namespace {
 
@@ -33,7 +37,8 @@ talvex::Result<void> start_detached(const char* name, Work work) {
 }
 
 // Runs the screen, the two threads and the main loop; the screen is released on return.
-talvex::Result<void> run_on_screen(talvex::UniqueFd resize) {
+talvex::Result<void> run_on_screen(talvex::UniqueFd resize, updater::Environment environment,
+                                   const cli::screen::ScreenTexts& first_texts) {
     auto drawing = cli::terminal::CursesScreen::create();
     if (!drawing) return talvex::Error{drawing.error()};
     auto& screen = *drawing;
@@ -52,10 +57,10 @@ talvex::Result<void> run_on_screen(talvex::UniqueFd resize) {
     auto [progress_sender, progress] = channel::make<std::string>(wakeup);
     auto [status_sender, status] = channel::make<std::string>(wakeup);
     auto engine_work = [model = std::move(model_sender), version = std::move(version_sender),
-                        progress = std::move(progress_sender),
-                        status = std::move(status_sender)]() mutable {
+                        progress = std::move(progress_sender), status = std::move(status_sender),
+                        environment = std::move(environment)]() mutable {
         pthread_setname_np(pthread_self(), "engine");
-        auto engine = updater::Updater::terminal();
+        auto engine = updater::Updater::terminal(std::move(environment));
         for (;;) engine.run(model, version, progress, status);
     };
     if (auto started = start_detached("engine", std::move(engine_work)); !started) return started;
@@ -65,17 +70,28 @@ talvex::Result<void> run_on_screen(talvex::UniqueFd resize) {
     const cli::DrawScreen draw = [&screen](const cli::screen::ScreenTexts& texts) {
         return screen.draw(cli::screen::lay_out_screen(screen.terminal_size(), texts));
     };
-    return run_main_loop(draw, input_receiver, engine, *wakeup, cli::screen::initial_texts());
+    return run_main_loop(draw, input_receiver, engine, *wakeup, first_texts);
 }
 
-talvex::Result<void> run_program() {
+talvex::Result<void> run_program(const command_line::UpdaterOptions& options) {
+    auto environment = updater::Environment::real();
+    environment.firmware_folder = options.firmware_folder;
+    auto first_texts = cli::screen::initial_texts();
+    if (auto sink = updater::record::open_sink(options.log_file)) {
+        environment.record = std::move(*sink);
+    } else {
+        first_texts.status = "Update records are off: " + sink.error();
+    }
+    cli::terminal::give_back_on_exit_signals(STDIN_FILENO, STDOUT_FILENO);
     auto raw = cli::terminal::enable_raw_mode(STDIN_FILENO);
     if (!raw) return talvex::Error{raw.error()};
     auto modes = cli::terminal::enter_screen_modes(STDOUT_FILENO);
     if (!modes) return talvex::Error{modes.error()};
     auto resize = cli::terminal::open_resize_signals();
     if (!resize) return talvex::Error{resize.error()};
-    if (auto ran = run_on_screen(std::move(*resize)); !ran) return ran;
+    if (auto ran = run_on_screen(std::move(*resize), std::move(environment), first_texts); !ran) {
+        return ran;
+    }
     // Give the terminal back in order; after a failing step the owners still undo the rest.
     if (auto left = modes->undo(); !left) return left;
     return raw->undo();
@@ -83,10 +99,15 @@ talvex::Result<void> run_program() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const auto program = command_line::updater_program(
+        "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.");
+    const auto parsed =
+        command_line::parse_updater_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto ended = command_line::settle(program, parsed)) return *ended;
     // Wide characters need the user's character set; numbers stay in the "C" locale.
     std::setlocale(LC_CTYPE, "");
-    const talvex::Result<void> outcome = run_program();
+    const talvex::Result<void> outcome = run_program(parsed->options);
     if (!outcome) std::fprintf(stderr, "Error: %s\n", outcome.error().c_str());
     // The input and engine threads are never joined: they end with the process, right here,
     // without running destructors of statics they might still use.

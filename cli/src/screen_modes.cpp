@@ -37,6 +37,12 @@ talvex::Result<void> leave(int fd) {
 
 }  // namespace
 
+void leave_screen_modes_now(int fd) {
+    write_all(fd, leave_alternate_screen);
+    write_all(fd, mouse_capture_off);
+    write_all(fd, show_cursor);
+}
+
 talvex::Result<UndoGuard> enter_screen_modes(int fd) {
     if (!::isatty(fd))
         return talvex::Error{"entering the alternate screen: standard output is not a terminal"};

@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "embedded_page.hpp"
 #include "engine_library.hpp"
 #include "script_bridge.hpp"
+#include "updater/update_record.hpp"
+#include "updater_options.hpp"
 #include "window_host.hpp"
 
 namespace {
@@ -18,9 +21,27 @@ namespace {
 constexpr std::uint32_t kWindowFlags = SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS | SW_MAIN;
 constexpr SciterRect kWindowFrame{0, 0, 600, 320};
 
+// The engine's surroundings as the command line sets them. Records that cannot be kept are
+// said once, as a line of the console trace.
+updater::Environment environment_for(const command_line::UpdaterOptions& options) {
+    auto environment = updater::Environment::real();
+    environment.firmware_folder = options.firmware_folder;
+    if (auto sink = updater::record::open_sink(options.log_file)) {
+        environment.record = std::move(*sink);
+    } else {
+        environment.trace("Update records are off: " + sink.error());
+    }
+    return environment;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const auto program = command_line::updater_program(
+        "velkar_updater", "The window program of the Velkar firmware updater.");
+    const auto parsed =
+        command_line::parse_updater_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto ended = command_line::settle(program, parsed)) return *ended;
     gtk_init(nullptr, nullptr);
 
     auto library = gui::EngineLibrary::load();
@@ -37,7 +58,7 @@ int main() {
 
     {
         gui::WindowHost host(api, window);
-        gui::attach_updater_handler(api, window);
+        gui::attach_updater_handler(api, window, environment_for(parsed->options));
         api.load_html(window, gui::kEmbeddedPage,
                       static_cast<std::uint32_t>(gui::kEmbeddedPageSize), nullptr);
         gtk_window_present(GTK_WINDOW(gtk_widget_get_toplevel(static_cast<GtkWidget*>(window))));

@@ -22,6 +22,7 @@ struct HandlerRecord {
     const SciterApi* api;
     HWINDOW window;
     updater::Updater handler;
+    updater::Environment environment;
 };
 
 struct WorkerContext {
@@ -39,7 +40,8 @@ void set_error(const SciterApi& api, SciterValue& result, const std::string& tex
     api.value_error(&result, text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
-bool exec_task(const SciterApi& api, ScriptingMethodParams& call) {
+bool exec_task(const SciterApi& api, ScriptingMethodParams& call,
+               const updater::Environment& environment) {
     if (std::string_view(call.name) != "exec_task") return false;
     if (call.argc != kExecTaskArguments) {
         set_error(api, call.result,
@@ -48,7 +50,7 @@ bool exec_task(const SciterApi& api, ScriptingMethodParams& call) {
         return true;
     }
     PageFunctions functions = PageFunctions::copy_of(api, call.argv);
-    updater::Updater engine = updater::Updater::window();
+    updater::Updater engine = updater::Updater::window(environment);
     engine.take_port_snapshot();
     engine.load_catalogue();
     const bool images = !engine.catalogue_empty();
@@ -74,16 +76,20 @@ int on_window_event(void* tag, HWINDOW, std::uint32_t group, void* params) {
         return 1;
     }
     if (group == HANDLE_SCRIPTING_METHOD_CALL) {
-        return exec_task(*record->api, *static_cast<ScriptingMethodParams*>(params)) ? 1 : 0;
+        return exec_task(*record->api, *static_cast<ScriptingMethodParams*>(params),
+                         record->environment)
+                   ? 1
+                   : 0;
     }
     return 0;
 }
 
 }  // namespace
 
-bool attach_updater_handler(const SciterApi& api, HWINDOW window) {
-    auto record =
-        std::make_unique<HandlerRecord>(HandlerRecord{&api, window, updater::Updater::window()});
+bool attach_updater_handler(const SciterApi& api, HWINDOW window,
+                            updater::Environment environment) {
+    auto record = std::make_unique<HandlerRecord>(
+        HandlerRecord{&api, window, updater::Updater::window(), std::move(environment)});
     if (api.attach_event_handler(window, on_window_event, record.get(), kHandlerSubscription) ==
         0) {
         return false;

@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "sciter_api.h"
+#include "updater/environment.hpp"
 
 namespace gui {
 
-// Attaches a fresh handler record to the window; the engine frees it when it detaches.
-bool attach_updater_handler(const SciterApi& api, HWINDOW window);
+// Attaches a fresh handler record to the window; the engine frees it when it detaches. Each
+// engine that exec_task starts works in `environment`.
+bool attach_updater_handler(const SciterApi& api, HWINDOW window, updater::Environment environment);
 
 // The engine event groups the handler subscribes to.
 inline constexpr std::uint32_t kHandlerSubscription =

@@ -72,6 +72,7 @@ bool EncryptedBinary::read(std::string_view path) {
     if (!read_whole_file(std::string(path), data) || data.size() <= header_size) return false;
     header = EncryptedBinaryHeader::decode(
         std::span<const std::uint8_t, header_size>(data.data(), header_size));
+    this->path = path;
     loaded = true;
     return true;
 }

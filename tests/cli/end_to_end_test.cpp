@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "devsim_process.hpp"
+#include "talvex/sha256.hpp"
 #include "tmux_session.hpp"
 
 namespace cli {
@@ -72,9 +73,10 @@ protected:
     fs::path firmware() const { return dir() / "firmware"; }
     fs::path devices() const { return devices_; }
 
-    void start_program() {
-        tmux_.emplace("cd '" + dir().string() + "' && ./velkar_updater_cli; exec sleep 600", 80,
-                      24);
+    void start_program(const std::string& options = "") {
+        tmux_.emplace(
+            "cd '" + dir().string() + "' && ./velkar_updater_cli " + options + "; exec sleep 600",
+            80, 24);
         tmux_->record_output((dir() / "terminal-output").string());
         // The version line keeps its first text until a device is served, whatever the status.
         ASSERT_TRUE(shown("Waiting for new device."));
@@ -187,6 +189,37 @@ INSTANTIATE_TEST_SUITE_P(Folder, OddEntryBesideAnImage,
                                                             fs::create_symlink("/dev/zero", entry);
                                                         }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One JSON line per served device, read back the way the README shows, with jq.
+TEST_F(PluggedProgram, RecordsEachServedDeviceAsOneJsonLine) {
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 12288));
+    const fs::path records = dir() / "records" / "updates.jsonl";
+    start_program("--log records/updates.jsonl");
+
+    DevsimProcess device({"--version", "21.1.5", (firmware() / "p5.bin").string()});
+    ASSERT_FALSE(device.pty_path().empty());
+    ASSERT_TRUE(plug(device.pty_path()));
+    EXPECT_TRUE(shown("Update Complete"));
+    EXPECT_EQ(device.finish(device_end_timeout_ms).exit_status, 0);
+
+    // Written once the service has ended, right after the last status.
+    for (int tries = 0; tries < 100 && read_file(records).empty(); ++tries) {
+        std::this_thread::sleep_for(50ms);
+    }
+    const std::string image = read_file(firmware() / "p5.bin");
+    const auto fields = run_command(
+        {"jq", "-r",
+         "[.port, .usb_serial, .usb_vendor, .usb_product, .model, .device_version, .image_file, "
+         ".image_version, .image_sha256, .outcome, .resends, (.seconds > 0), (.time | "
+         "test(\"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$\"))] | @tsv",
+         records.string()});
+    EXPECT_EQ(fields.status, 0);
+    EXPECT_EQ(fields.output,
+              "/dev/ttyUSB0\tharness-ttyUSB0\t0483\t5740\tVelkarDroneP5\t21.1.5\t" +
+                  (firmware() / "p5.bin").string() + "\t21.3.28\t" +
+                  talvex::sha256_hex(std::vector<std::uint8_t>(image.begin(), image.end())) +
+                  "\tUpdate Complete\t0\ttrue\ttrue\n");
+}
 
 struct RefusalCase {
     const char* name;

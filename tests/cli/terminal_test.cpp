@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,15 +39,16 @@ std::string at_column(int column, const std::string& text) {
 class ProgramInTmux {
 public:
     explicit ProgramInTmux(const std::string& arguments_and_redirections = "", int columns = 80,
-                           int rows = 24) {
+                           int rows = 24, const std::string& environment = "") {
         const fs::path dir = directory_.path();
         fs::copy_file(VELKAR_UPDATER_CLI, dir / "velkar_updater_cli");
         fs::create_directory(dir / "firmware");
+        fs::create_directory(dir / "empty");
         std::ofstream(dir / "firmware" / "sample.bin") << std::string(64, 'x');
         // stty.after appears whole (renamed into place), so a reader never sees it half written.
         const std::string command =
-            "cd '" + dir.string() + "' && stty -g > stty.before; ./velkar_updater_cli " +
-            arguments_and_redirections +
+            "cd '" + dir.string() + "' && stty -g > stty.before; " + environment +
+            "./velkar_updater_cli " + arguments_and_redirections +
             "; echo \"EXIT=$?\"; stty -g > stty.next; mv stty.next stty.after; "
             "exec sleep 600";
         tmux_.emplace(command, columns, rows);
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"letter", "a", ""}, KeyCase{"enter", "Enter", ""},
                       KeyCase{"escape", "Escape", ""}, KeyCase{"arrow", "Up", ""},
                       KeyCase{"function_key", "F5", ""}, KeyCase{"ctrl_c", "C-c", ""},
-                      KeyCase{"arguments_ignored", "x", "--help -v extra"}),
+                      KeyCase{"with_options", "x", "--firmware firmware --log records.jsonl"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Terminal, MouseAndResizeDoNotEndItAndTheNextDrawingFillsTheNewSize) {
@@ -137,6 +140,80 @@ TEST(Terminal, MouseAndResizeDoNotEndItAndTheNextDrawingFillsTheNewSize) {
     EXPECT_TRUE(redrawn);
     EXPECT_FALSE(program.tmux().wait_for_text("EXIT=", std::chrono::milliseconds(300)));
     program.tmux().send_keys({"Enter"});
+    EXPECT_EQ(program.exit_status(), 0);
+}
+
+struct SignalCase {
+    const char* name;
+    const char* signal;
+    int number;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
+
+// The program is the child of the pane's shell.
+std::optional<int> program_pid(int shell_pid) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        int pid = 0;
+        std::string name;
+        char state = 0;
+        int parent = 0;
+        if (stat >> pid >> name >> state >> parent && parent == shell_pid &&
+            name.starts_with("(velkar_updater")) {
+            return pid;
+        }
+    }
+    return std::nullopt;
+}
+
+// Sent from outside, as a service manager, a closed terminal window or kill would: the program
+// ends with 128 + the signal and the terminal is as it was before it started.
+TEST_P(EndingSignal, GivesTheTerminalBackAndEndsWith128PlusTheSignal) {
+    ProgramInTmux program;
+    ASSERT_TRUE(program.shows_first_screen());
+    const auto pid = program_pid(std::stoi(program.tmux().pane_format("#{pane_pid}")));
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_EQ(std::system(
+                  ("kill -" + std::string(GetParam().signal) + " " + std::to_string(*pid)).c_str()),
+              0);
+    EXPECT_EQ(program.exit_status(), 128 + GetParam().number);
+    EXPECT_EQ(program.tmux().pane_format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"),
+              "0 0 1");
+    EXPECT_TRUE(program.terminal_settings_restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(SignalCase{"term", "TERM", SIGTERM},
+                                           SignalCase{"int", "INT", SIGINT},
+                                           SignalCase{"hup", "HUP", SIGHUP},
+                                           SignalCase{"quit", "QUIT", SIGQUIT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal that cannot place its cursor would get every screen drawn on one line.
+TEST(Terminal, DumbTerminalGetsTheUnknownTerminalError) {
+    ProgramInTmux program("2> stderr.txt", 80, 24, "TERM=dumb ");
+    EXPECT_EQ(program.exit_status(), 1);
+    EXPECT_EQ(read_file(program.file("stderr.txt")),
+              "Error: creating the screen: unknown or unusable terminal type\n");
+    EXPECT_TRUE(program.terminal_settings_restored());
+}
+
+// The folder beside the program holds an image; the one named by --firmware holds none.
+TEST(Terminal, FirmwareOptionReplacesTheFolderBesideTheProgram) {
+    ProgramInTmux program("--firmware empty");
+    EXPECT_TRUE(program.tmux().wait_for_text("No firmware files"));
+    program.tmux().send_keys({"q"});
+    EXPECT_EQ(program.exit_status(), 0);
+}
+
+// Records that cannot be kept do not stop the program; the screen says so once, at the start.
+TEST(Terminal, RecordsThatCannotBeKeptAreSaidOnScreen) {
+    ProgramInTmux program("--log /proc/velkar/updates.jsonl");
+    EXPECT_TRUE(program.tmux().wait_for_text("Update records are off"));
+    program.tmux().send_keys({"q"});
     EXPECT_EQ(program.exit_status(), 0);
 }
 

@@ -16,10 +16,10 @@ class OptionsAccepted : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(OptionsAccepted, ParsesIntoTheSettings) {
     const auto result = parse_options(GetParam().args);
-    const auto* options = std::get_if<Options>(&result);
-    ASSERT_NE(options, nullptr);
-    EXPECT_EQ(options->image_path, "image.bin");
-    EXPECT_TRUE(GetParam().holds(*options));
+    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_EQ(result->request, command_line::Request::Run);
+    EXPECT_EQ(result->options.image_path, "image.bin");
+    EXPECT_TRUE(GetParam().holds(result->options));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,14 +87,15 @@ TEST(OptionsRefused, SaysWhatIsWrong) {
     };
     for (const auto& [args, text] : rows) {
         const auto result = parse_options(args);
-        const auto* error = std::get_if<UsageError>(&result);
-        ASSERT_NE(error, nullptr) << text;
-        EXPECT_EQ(error->text, text);
+        ASSERT_FALSE(result.ok()) << text;
+        EXPECT_EQ(result.error(), text);
     }
 }
 
 TEST(OptionsHelp, IsShownOnRequest) {
-    EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse_options({"image.bin", "--help"})));
+    const auto result = parse_options({"image.bin", "--help"});
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->request, command_line::Request::ShowHelp);
 }
 
 }  // namespace

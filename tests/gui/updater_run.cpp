@@ -11,6 +11,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::vector<std::string> program_and(const std::string& program,
+                                     const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
 // JSON string literal (as JSON.stringify writes it) back to its UTF-8 text.
 std::string unquote_json(const std::string& quoted) {
     std::string text;
@@ -79,8 +86,9 @@ void Installation::copy_firmware(const fs::path& image) const {
 
 RunningUpdater::RunningUpdater(const Installation& installation,
                                std::vector<std::string> environment,
-                               const std::vector<std::string>& removed)
-    : process_({installation.program().string()},
+                               const std::vector<std::string>& removed,
+                               const std::vector<std::string>& arguments)
+    : process_(program_and(installation.program().string(), arguments),
                environment_with((environment.push_back("VELKAR_ENGINE_PROBE=1"), environment),
                                 removed)) {}
 

@@ -38,7 +38,8 @@ struct PageElement {
 class RunningUpdater {
 public:
     RunningUpdater(const Installation& installation, std::vector<std::string> environment = {},
-                   const std::vector<std::string>& removed = {});
+                   const std::vector<std::string>& removed = {},
+                   const std::vector<std::string>& arguments = {});
 
     ChildProcess& process() { return process_; }
     // Answer lines of one probe command, without the "probe " prefix and the end line.

@@ -164,6 +164,26 @@ TEST(FirmwareFolder, OddEntriesHoldNothingAndImagesCopiedInLaterAreTaken) {
     EXPECT_EQ(program.wait_for_text("status", "", 20s), "");
 }
 
+// The folder beside the program holds an image, the one --firmware names holds none; no record
+// can be written where --log points, which the console trace says once.
+TEST(Options, FirmwareFolderAndUnkeptRecordsAreHonoured) {
+    Installation installation;
+    installation.add_firmware("a.bin", std::string(40, 'x'));
+    const auto empty = installation.folder() / "empty";
+    std::filesystem::create_directories(empty);
+    RunningUpdater program(installation, {}, {},
+                           {"--firmware", empty.string(), "--log", "/proc/velkar/updates.jsonl"});
+    XSession x;
+    ASSERT_TRUE(x.find_window(program.process().pid(), kStartLimit));
+    EXPECT_EQ(program.wait_for_text("status", "No firmware files", 20s), "No firmware files");
+    const auto said = program.process().read_until(
+        Stream::Out,
+        [](const std::string& line) { return line.rfind("Update records are off: ", 0) == 0; },
+        20s);
+    ASSERT_TRUE(said.has_value());
+    EXPECT_NE(said->back().find("/proc/velkar"), std::string::npos) << said->back();
+}
+
 TEST(ClosingTheWindow, EndsTheProgramWithStatusZero) {
     Installation installation;
     installation.add_firmware("a.bin", std::string(40, 'x'));

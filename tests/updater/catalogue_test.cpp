@@ -132,6 +132,27 @@ TEST(Catalogue, MissingFolderGivesAnEmptyCatalogue) {
                                                    " is Exists : false"}));
 }
 
+// --firmware DIR: the folder named replaces the one beside the program, which is not looked at.
+TEST(Catalogue, ChosenFolderReplacesTheOneBesideTheProgram) {
+    Install install;
+    install.add_image("beside.bin", ModelNumber::VelkarDroneP5,
+                      {.build = 1, .minor = 1, .major = 21}, 96);
+    const fs::path chosen = install.root() / "chosen";
+    fs::create_directory(chosen);
+    const auto image = install.add_image("chosen.bin", ModelNumber::VelkarDroneP6,
+                                         {.build = 2, .minor = 1, .major = 21}, 128);
+    fs::rename(install.firmware() / "chosen.bin", chosen / "chosen.bin");
+
+    std::vector<std::string> trace;
+    auto environment_with_folder = environment(install, trace);
+    environment_with_folder.firmware_folder = chosen.string();
+    auto window = updater::Updater::window(std::move(environment_with_folder));
+    window.load_catalogue();
+    ASSERT_EQ(window.catalogue().size(), 1u);
+    EXPECT_EQ(window.catalogue()[0].data, image);
+    EXPECT_EQ(trace.at(1), updater::quoted_path(chosen.string()) + " is Exists : true");
+}
+
 TEST(Catalogue, QuotedPathEscapesWhatWouldBreakTheLine) {
     EXPECT_EQ(updater::quoted_path("/opt/up dater/\"x\"\\y\n\x01"),
               "\"/opt/up dater/\\\"x\\\"\\\\y\\n\\u{1}\"");

@@ -104,6 +104,10 @@ updater::Environment EngineHarness::environment() {
         std::lock_guard lock(mutex_);
         record_.trace.push_back(line);
     };
+    environment.record = [this](const updater::ServiceRecord& service) {
+        std::lock_guard lock(mutex_);
+        record_.services.push_back(service);
+    };
     return environment;
 }
 

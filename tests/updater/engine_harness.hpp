@@ -34,7 +34,8 @@ inline void PrintTo(FaceKind face, std::ostream* out) { *out << face_kind_name(f
 
 struct Record {
     std::vector<std::string> model, version, progress, status, trace;
-    std::vector<bool> run_results;  // terminal face: what each run returned
+    std::vector<bool> run_results;                 // terminal face: what each run returned
+    std::vector<updater::ServiceRecord> services;  // the update record of each served device
 };
 
 // A scratch folder holding the program path and its firmware folder.

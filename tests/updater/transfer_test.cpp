@@ -6,6 +6,7 @@
 #include "engine_harness.hpp"
 #include "expectations.hpp"
 #include "flash_device.hpp"
+#include "talvex/sha256.hpp"
 
 namespace {
 
@@ -153,6 +154,16 @@ TEST_P(Transfer, RepeatedIndexWaitsForTheResendIntervalThenRepeatsTheSameUpdate)
     const auto indexes = device.update_indexes();
     EXPECT_EQ(std::vector<std::uint16_t>(indexes.begin(), indexes.begin() + 6),
               (std::vector<std::uint16_t>{0, 2, 4, 4, 4, 6}));
+    // The update record counts the two repeats the resend rule sent, and no answer to a request.
+    ASSERT_TRUE(engine.wait_for([](const Record& r) { return !r.services.empty(); }));
+    const auto service = engine.record().services.at(0);
+    EXPECT_EQ(service.resends, 2u);
+    EXPECT_EQ(service.outcome, "Update Complete");
+    EXPECT_EQ(service.port, device.port());
+    EXPECT_EQ(service.model, "VelkarDroneP5");
+    EXPECT_EQ(service.image_file, (engine.install.firmware() / "p5.bin").string());
+    EXPECT_EQ(service.image_version, "21.3.28");
+    EXPECT_EQ(service.image_sha256, talvex::sha256_hex(image));
     EXPECT_TRUE(every_update_belongs(image, device.updates()));
     EXPECT_TRUE(device.holds_image());
 }

@@ -1,17 +1,116 @@
 #pragma once
-// What parsing a tool's command line gives: the options, a request for help, or a usage error.
+// One command-line grammar for every program of the product: options with and without a value,
+// operands, "--" ending the options, and --help and --version answered alike everywhere.
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
-#include <variant>
+#include <string_view>
+#include <vector>
 
-namespace tools {
+#include "talvex/result.hpp"
 
-struct ShowHelp {};
-struct UsageError {
-    std::string text;
+namespace command_line {
+
+inline constexpr int exit_usage = 2;
+
+struct Program {
+    std::string name;   // in messages and in the --version line
+    std::string usage;  // the --help text; its first line is the usage line
+};
+
+enum class Request : std::uint8_t { Run, ShowHelp, ShowVersion };
+
+template <class Options>
+struct Parsed {
+    Request request = Request::Run;
+    Options options{};
 };
 
 template <class Options>
-using ParseResult = std::variant<Options, ShowHelp, UsageError>;
+struct ValueOption {
+    std::string_view name;
+    std::function<bool(Options&, std::string_view)> set;  // false: a bad value
+};
 
-}  // namespace tools
+template <class Options>
+struct FlagOption {
+    std::string_view name;
+    std::function<void(Options&)> set;
+};
+
+template <class Options>
+struct Grammar {
+    std::vector<ValueOption<Options>> values;
+    std::vector<FlagOption<Options>> flags;
+    // Takes one operand; null when the program takes none, so that any operand is stray.
+    std::function<talvex::Result<void>(Options&, std::string_view)> operand;
+};
+
+// Reads the arguments (without the program name) from left to right; --help or --version ends
+// the reading. A program whose own "--version" takes a value shows its version when
+// "--version" is the last argument.
+template <class Options>
+talvex::Result<Parsed<Options>> parse(const Grammar<Options>& grammar,
+                                      const std::vector<std::string>& args) {
+    const auto named = [](std::string_view name) {
+        return [name](const auto& option) { return option.name == name; };
+    };
+    const bool version_takes_value = std::ranges::any_of(grammar.values, named("--version"));
+    Parsed<Options> parsed;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool is_option = !options_ended && arg.size() > 1 && arg.starts_with('-');
+        if (!is_option) {
+            if (!grammar.operand) return talvex::Error{"unexpected argument " + std::string(arg)};
+            if (auto taken = grammar.operand(parsed.options, arg); !taken) {
+                return talvex::Error{taken.error()};
+            }
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") return Parsed<Options>{Request::ShowHelp, {}};
+        if (arg == "--version" && (!version_takes_value || i + 1 == args.size())) {
+            return Parsed<Options>{Request::ShowVersion, {}};
+        }
+        if (const auto flag = std::ranges::find_if(grammar.flags, named(arg));
+            flag != grammar.flags.end()) {
+            flag->set(parsed.options);
+            continue;
+        }
+        const auto option = std::ranges::find_if(grammar.values, named(arg));
+        if (option == grammar.values.end()) {
+            return talvex::Error{"unknown option " + std::string(arg)};
+        }
+        if (i + 1 == args.size()) return talvex::Error{std::string(arg) + " needs a value"};
+        const std::string_view value = args[++i];
+        if (!option->set(parsed.options, value)) {
+            return talvex::Error{"bad value for " + std::string(arg) + ": " + std::string(value)};
+        }
+    }
+    return parsed;
+}
+
+// --help and --version print on standard output; gives the exit status, or nothing when the
+// program is to run.
+std::optional<int> answer(const Program& program, Request request);
+
+// A usage error on standard error: what is wrong, the usage line and where to find help.
+// Gives the exit status for it.
+int usage_error(const Program& program, std::string_view text);
+
+// Everything a program does with its parsed command line before its own work: the exit status
+// when it ends here.
+template <class Options>
+std::optional<int> settle(const Program& program, const talvex::Result<Parsed<Options>>& parsed) {
+    if (!parsed) return usage_error(program, parsed.error());
+    return answer(program, parsed->request);
+}
+
+}  // namespace command_line

@@ -77,13 +77,7 @@ int run(const devsim::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto result = devsim::parse_options(std::vector<std::string>(argv + 1, argv + argc));
-    if (std::holds_alternative<devsim::ShowHelp>(result)) {
-        std::cout << devsim::help_text;
-        return 0;
-    }
-    if (const auto* error = std::get_if<devsim::UsageError>(&result)) {
-        return usage_error(error->text + " (see --help)");
-    }
-    return run(std::get<devsim::Options>(result));
+    const auto parsed = devsim::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto ended = command_line::settle(devsim::program, parsed)) return *ended;
+    return run(parsed->options);
 }

@@ -1,101 +1,97 @@
 #include "options.hpp"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <functional>
-#include <limits>
 #include <string_view>
 
-#include "text_numbers.hpp"
+#include "numbers.hpp"
 
 namespace devsim {
 
-const char* const help_text =
-    "Usage: velkar_devsim [options] IMAGE\n"
-    "\n"
-    "Plays one device of the family on a serial line, so that an updater can be tried without\n"
-    "hardware. The device answers Information and UpdateLocation requests addressed to its own\n"
-    "device type (byte 1 of its model number, 0x10 for VelkarDroneP5) and ignores all others,\n"
-    "takes the Update messages (a block index and up to 32 bytes), asks for the next blocks with\n"
-    "UpdateLocation, and reports Information with mode Complete once it holds every block.\n"
-    "At the end it compares what it received with IMAGE byte for byte and prints one line,\n"
-    "\"PASS: ...\" (exit status 0) or \"FAIL: ...\" (exit status 1). Bad options: exit status 2.\n"
-    "\n"
-    "Without --port it creates a pseudo-terminal and prints its path as the first line of\n"
-    "standard output, \"PTY /dev/pts/N\"; open that path as the device's serial port.\n"
-    "Standard output holds nothing else but the verdict; events go to standard error (-v).\n"
-    "\n"
-    "The line\n"
-    "  --port PATH            play on this serial port (opened raw, 57,600 baud 8N1, exclusive)\n"
-    "  --no-pacing            move bytes as fast as they come; by default every byte costs\n"
-    "                         10/57600 s in each direction, as on the real line, and\n"
-    "                         each answer reaches the host whole once its last byte crossed\n"
-    "  --faults RATE          probability (0 to 1) that a byte is lost or changed on the line\n"
-    "  --fault-kind KIND      drop, corrupt or mixed (default mixed)\n"
-    "  --fault-direction DIR  to-device, from-device or both (default both)\n"
-    "  --fault-seed N         seed of the faults (default 1); same seed, same faults\n"
-    "\n"
-    "The device\n"
-    "  --model MODEL          model name (VelkarDroneP5) or number (0x00041005); a number\n"
-    "                         outside the model table is reported as given (default: the\n"
-    "                         model in IMAGE's header)\n"
-    "  --version V            firmware version reported, major.minor.build (default 21.1.1)\n"
-    "  --date YYYY-MM-DD      firmware date reported (default 2021-01-01)\n"
-    "  --modes LIST           update modes reported before the first block arrives, as\n"
-    "                         MODE:MS,...,MODE: each for MS ms counted from the first request\n"
-    "                         heard, the last one for good. MODE is a name (Ready, Update,\n"
-    "                         Complete, Failed, NotAvailable, RunApplication, NotRegistered,\n"
-    "                         EndOfType, None) or a code 0-255. Default Ready. Once blocks\n"
-    "                         arrive the mode is Update, and Complete once all have.\n"
-    "                         Example: --modes RunApplication:500,Ready\n"
-    "  --answer-delay MS      wait MS ms before sending each answer (default 0)\n"
-    "\n"
-    "How it asks for blocks (in order, the lowest block still missing, by default; so by two\n"
-    "when the host sends two blocks per update). A detour fires when an update carrying the\n"
-    "given block arrives; several may be given:\n"
-    "  --first-index N        block reported before any has arrived (default 0)\n"
-    "  --repeat BLOCK:TIMES   ask again for the update's own index TIMES times\n"
-    "  --back BLOCK:TARGET    go back once to block TARGET, then carry on\n"
-    "  --past-end BLOCK[:TARGET]  ask once for a block past the end of the image (default:\n"
-    "                         the first such block); whatever then arrives for it is dropped\n"
-    "  --silent-after BLOCK   stop answering altogether (it still listens)\n"
-    "  --exit-after BLOCK     close the line and end at once; on a pseudo-terminal the host\n"
-    "                         sees the device unplugged\n"
-    "\n"
-    "The run\n"
-    "  --time-limit MS        end after MS ms whatever happens (default 0, no limit)\n"
-    "  --linger MS            once the image is complete, end after MS ms without a message\n"
-    "                         (default 1000)\n"
-    "  --keep-serving         do not end when the host closes the line; wait for it to return\n"
-    "  --expect-nothing       pass only when no block arrived (a device that must be left alone)\n"
-    "  -v, --verbose          one line per event on standard error\n"
-    "  -h, --help             show this text\n"
-    "\n"
-    "Example, a drone that runs its application for half a second, then updates, over a line\n"
-    "that loses one byte in a thousand:\n"
-    "  velkar_devsim --modes RunApplication:500,Ready --faults 0.001 -v firmware/p5.bin\n";
+const command_line::Program program{
+    .name = "velkar_devsim",
+    .usage =
+        "Usage: velkar_devsim [options] IMAGE\n"
+        "\n"
+        "Plays one device of the family on a serial line, so that an updater can be tried without\n"
+        "hardware. The device answers Information and UpdateLocation requests addressed to its "
+        "own\n"
+        "device type (byte 1 of its model number, 0x10 for VelkarDroneP5) and ignores all others,\n"
+        "takes the Update messages (a block index and up to 32 bytes), asks for the next blocks "
+        "with\n"
+        "UpdateLocation, and reports Information with mode Complete once it holds every block.\n"
+        "At the end it compares what it received with IMAGE byte for byte and prints one line,\n"
+        "\"PASS: ...\" (exit status 0) or \"FAIL: ...\" (exit status 1). Bad options: exit status "
+        "2.\n"
+        "\n"
+        "Without --port it creates a pseudo-terminal and prints its path as the first line of\n"
+        "standard output, \"PTY /dev/pts/N\"; open that path as the device's serial port.\n"
+        "Standard output holds nothing else but the verdict; events go to standard error (-v).\n"
+        "\n"
+        "The line\n"
+        "  --port PATH            play on this serial port (opened raw, 57,600 baud 8N1, "
+        "exclusive)\n"
+        "  --no-pacing            move bytes as fast as they come; by default every byte costs\n"
+        "                         10/57600 s in each direction, as on the real line, and\n"
+        "                         each answer reaches the host whole once its last byte crossed\n"
+        "  --faults RATE          probability (0 to 1) that a byte is lost or changed on the line\n"
+        "  --fault-kind KIND      drop, corrupt or mixed (default mixed)\n"
+        "  --fault-direction DIR  to-device, from-device or both (default both)\n"
+        "  --fault-seed N         seed of the faults (default 1); same seed, same faults\n"
+        "\n"
+        "The device\n"
+        "  --model MODEL          model name (VelkarDroneP5) or number (0x00041005); a number\n"
+        "                         outside the model table is reported as given (default: the\n"
+        "                         model in IMAGE's header)\n"
+        "  --version V            firmware version reported, major.minor.build (default 21.1.1)\n"
+        "  --date YYYY-MM-DD      firmware date reported (default 2021-01-01)\n"
+        "  --modes LIST           update modes reported before the first block arrives, as\n"
+        "                         MODE:MS,...,MODE: each for MS ms counted from the first request\n"
+        "                         heard, the last one for good. MODE is a name (Ready, Update,\n"
+        "                         Complete, Failed, NotAvailable, RunApplication, NotRegistered,\n"
+        "                         EndOfType, None) or a code 0-255. Default Ready. Once blocks\n"
+        "                         arrive the mode is Update, and Complete once all have.\n"
+        "                         Example: --modes RunApplication:500,Ready\n"
+        "  --answer-delay MS      wait MS ms before sending each answer (default 0)\n"
+        "\n"
+        "How it asks for blocks (in order, the lowest block still missing, by default; so by two\n"
+        "when the host sends two blocks per update). A detour fires when an update carrying the\n"
+        "given block arrives; several may be given:\n"
+        "  --first-index N        block reported before any has arrived (default 0)\n"
+        "  --repeat BLOCK:TIMES   ask again for the update's own index TIMES times\n"
+        "  --back BLOCK:TARGET    go back once to block TARGET, then carry on\n"
+        "  --past-end BLOCK[:TARGET]  ask once for a block past the end of the image (default:\n"
+        "                         the first such block); whatever then arrives for it is dropped\n"
+        "  --silent-after BLOCK   stop answering altogether (it still listens)\n"
+        "  --exit-after BLOCK     close the line and end at once; on a pseudo-terminal the host\n"
+        "                         sees the device unplugged\n"
+        "\n"
+        "The run\n"
+        "  --time-limit MS        end after MS ms whatever happens (default 0, no limit)\n"
+        "  --linger MS            once the image is complete, end after MS ms without a message\n"
+        "                         (default 1000)\n"
+        "  --keep-serving         do not end when the host closes the line; wait for it to return\n"
+        "  --expect-nothing       pass only when no block arrived (a device that must be left "
+        "alone)\n"
+        "  -v, --verbose          one line per event on standard error\n"
+        "  -h, --help             show this text\n"
+        "  --version              as the last argument, with no value: show the program's version\n"
+        "\n"
+        "Example, a drone that runs its application for half a second, then updates, over a line\n"
+        "that loses one byte in a thousand:\n"
+        "  velkar_devsim --modes RunApplication:500,Ready --faults 0.001 -v firmware/p5.bin\n",
+};
 
 namespace {
 
 using Setter = std::function<bool(Options&, std::string_view)>;
 
-struct ValueOption {
-    std::string_view name;
-    Setter set;
-};
-
-struct FlagOption {
-    std::string_view name;
-    std::function<void(Options&)> set;
-};
-
 template <typename T>
 bool set_number(T& field, std::string_view text) {
-    const auto number = parse_number(text);
-    if (!number || *number > std::numeric_limits<T>::max()) return false;
-    field = static_cast<T>(*number);
-    return true;
+    const auto number = command_line::parse_number<T>(text);
+    if (number) field = *number;
+    return number.has_value();
 }
 
 bool set_milliseconds(std::int64_t& field, std::string_view text) {
@@ -117,14 +113,14 @@ bool set_model(Options& options, std::string_view text) {
 }
 
 bool set_version(Options& options, std::string_view text) {
-    const auto parts = split(text, '.');
+    const auto parts = command_line::split(text, '.');
     auto& version = options.version;
     return parts.size() == 3 && set_number(version.major, parts[0]) &&
            set_number(version.minor, parts[1]) && set_number(version.build, parts[2]);
 }
 
 bool set_date(Options& options, std::string_view text) {
-    const auto parts = split(text, '-');
+    const auto parts = command_line::split(text, '-');
     return parts.size() == 3 && set_number(options.year, parts[0]) &&
            set_number(options.month, parts[1]) && set_number(options.day, parts[2]);
 }
@@ -138,7 +134,7 @@ bool set_modes(Options& options, std::string_view text) {
 // "BLOCK", "BLOCK:N": the block that triggers a detour and its optional argument.
 bool add_detour(Options& options, std::string_view text, AskDetourKind kind, bool has_argument,
                 bool argument_required) {
-    const auto parts = split(text, ':');
+    const auto parts = command_line::split(text, ':');
     AskDetour detour;
     detour.kind = kind;
     if (parts.size() > (has_argument ? 2U : 1U) || (argument_required && parts.size() != 2)) {
@@ -195,71 +191,67 @@ bool set_fault_direction(Options& options, std::string_view text) {
     return true;
 }
 
-const std::array<ValueOption, 18> value_options = {{
-    {"--port",
-     [](Options& o, std::string_view v) {
-         o.port = std::string(v);
-         return !v.empty();
-     }},
-    {"--model", set_model},
-    {"--version", set_version},
-    {"--date", set_date},
-    {"--modes", set_modes},
-    {"--first-index", [](Options& o, std::string_view v) { return set_number(o.first_index, v); }},
-    {"--repeat", detour(AskDetourKind::Repeat, true, true)},
-    {"--back", detour(AskDetourKind::Back, true, true)},
-    {"--past-end", detour(AskDetourKind::PastEnd, true, false)},
-    {"--silent-after", detour(AskDetourKind::Silence, false, false)},
-    {"--exit-after", detour(AskDetourKind::Exit, false, false)},
-    {"--answer-delay",
-     [](Options& o, std::string_view v) { return set_milliseconds(o.limits.answer_delay_ms, v); }},
-    {"--faults", set_fault_rate},
-    {"--fault-kind", set_fault_kind},
-    {"--fault-direction", set_fault_direction},
-    {"--fault-seed", [](Options& o, std::string_view v) { return set_number(o.faults.seed, v); }},
-    {"--time-limit",
-     [](Options& o, std::string_view v) { return set_milliseconds(o.limits.time_limit_ms, v); }},
-    {"--linger",
-     [](Options& o, std::string_view v) { return set_milliseconds(o.limits.linger_ms, v); }},
-}};
-
-const std::array<FlagOption, 5> flag_options = {{
-    {"--no-pacing", [](Options& o) { o.limits.paced = false; }},
-    {"--keep-serving", [](Options& o) { o.limits.keep_serving = true; }},
-    {"--expect-nothing", [](Options& o) { o.expect_nothing = true; }},
-    {"--verbose", [](Options& o) { o.verbose = true; }},
-    {"-v", [](Options& o) { o.verbose = true; }},
-}};
+const command_line::Grammar<Options> grammar{
+    .values =
+        {
+            {"--port",
+             [](Options& o, std::string_view v) {
+                 o.port = std::string(v);
+                 return !v.empty();
+             }},
+            {"--model", set_model},
+            {"--version", set_version},
+            {"--date", set_date},
+            {"--modes", set_modes},
+            {"--first-index",
+             [](Options& o, std::string_view v) { return set_number(o.first_index, v); }},
+            {"--repeat", detour(AskDetourKind::Repeat, true, true)},
+            {"--back", detour(AskDetourKind::Back, true, true)},
+            {"--past-end", detour(AskDetourKind::PastEnd, true, false)},
+            {"--silent-after", detour(AskDetourKind::Silence, false, false)},
+            {"--exit-after", detour(AskDetourKind::Exit, false, false)},
+            {"--answer-delay",
+             [](Options& o, std::string_view v) {
+                 return set_milliseconds(o.limits.answer_delay_ms, v);
+             }},
+            {"--faults", set_fault_rate},
+            {"--fault-kind", set_fault_kind},
+            {"--fault-direction", set_fault_direction},
+            {"--fault-seed",
+             [](Options& o, std::string_view v) { return set_number(o.faults.seed, v); }},
+            {"--time-limit",
+             [](Options& o, std::string_view v) {
+                 return set_milliseconds(o.limits.time_limit_ms, v);
+             }},
+            {"--linger",
+             [](Options& o, std::string_view v) {
+                 return set_milliseconds(o.limits.linger_ms, v);
+             }},
+        },
+    .flags =
+        {
+            {"--no-pacing", [](Options& o) { o.limits.paced = false; }},
+            {"--keep-serving", [](Options& o) { o.limits.keep_serving = true; }},
+            {"--expect-nothing", [](Options& o) { o.expect_nothing = true; }},
+            {"--verbose", [](Options& o) { o.verbose = true; }},
+            {"-v", [](Options& o) { o.verbose = true; }},
+        },
+    .operand = [](Options& options, std::string_view operand) -> talvex::Result<void> {
+        if (!options.image_path.empty()) return talvex::Error{"more than one image given"};
+        options.image_path = operand;
+        return {};
+    },
+};
 
 }  // namespace
 
-ParseResult parse_options(const std::vector<std::string>& args) {
-    Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") return ShowHelp{};
-        if (!arg.starts_with("-")) {
-            if (!options.image_path.empty()) return UsageError{"more than one image given"};
-            options.image_path = arg;
-            continue;
-        }
-        if (const auto flag = std::find_if(flag_options.begin(), flag_options.end(),
-                                           [&](const auto& o) { return o.name == arg; });
-            flag != flag_options.end()) {
-            flag->set(options);
-            continue;
-        }
-        const auto option = std::find_if(value_options.begin(), value_options.end(),
-                                         [&](const auto& o) { return o.name == arg; });
-        if (option == value_options.end()) return UsageError{"unknown option " + std::string(arg)};
-        if (i + 1 >= args.size()) return UsageError{std::string(arg) + " needs a value"};
-        const std::string_view value = args[++i];
-        if (!option->set(options, value)) {
-            return UsageError{"bad value for " + std::string(arg) + ": " + std::string(value)};
-        }
+talvex::Result<Parsed> parse_options(const std::vector<std::string>& args) {
+    auto parsed = command_line::parse(grammar, args);
+    if (parsed && parsed->request == command_line::Request::Run &&
+        parsed->options.image_path.empty()) {
+        return talvex::Error{"no image given"};
     }
-    if (options.image_path.empty()) return UsageError{"no image given"};
-    return options;
+    return parsed;
 }
 
 }  // namespace devsim

@@ -31,13 +31,11 @@ struct Options {
     bool verbose = false;
 };
 
-using tools::ShowHelp;
-using tools::UsageError;
-using ParseResult = tools::ParseResult<Options>;
+using Parsed = command_line::Parsed<Options>;
 
 // Arguments without the program name.
-ParseResult parse_options(const std::vector<std::string>& args);
+talvex::Result<Parsed> parse_options(const std::vector<std::string>& args);
 
-extern const char* const help_text;
+extern const command_line::Program program;
 
 }  // namespace devsim

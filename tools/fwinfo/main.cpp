@@ -2,32 +2,54 @@
 // would skip.
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "command_line.hpp"
 #include "inspect.hpp"
 
 namespace {
 
-constexpr std::string_view help_text =
-    "Usage: velkar_fwinfo FILE...\n"
-    "\n"
-    "For each firmware image file prints its header, its size and block count, and the model it\n"
-    "is for. A file that the updater cannot use gets a one-line reason; the exit status is then "
-    "1.\n";
+const command_line::Program program{
+    .name = "velkar_fwinfo",
+    .usage =
+        "Usage: velkar_fwinfo FILE...\n"
+        "\n"
+        "For each firmware image file prints its header, its size and block count, and the "
+        "model it\n"
+        "is for. A file that the updater cannot use gets a one-line reason; the exit status "
+        "is then 1.\n"
+        "A FILE that begins with \"-\" is given after \"--\" or as ./-FILE.\n"
+        "\n"
+        "  -h, --help  show this text\n"
+        "  --version   show the program's version\n",
+};
+
+struct Files {
+    std::vector<std::string> paths;
+};
+
+talvex::Result<command_line::Parsed<Files>> parse_files(const std::vector<std::string>& args) {
+    static const command_line::Grammar<Files> grammar{
+        .values = {},
+        .flags = {},
+        .operand = [](Files& files, std::string_view path) -> talvex::Result<void> {
+            files.paths.emplace_back(path);
+            return {};
+        },
+    };
+    auto parsed = command_line::parse(grammar, args);
+    if (parsed && parsed->request == command_line::Request::Run && parsed->options.paths.empty()) {
+        return talvex::Error{"no file given"};
+    }
+    return parsed;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << help_text;
-        return 2;
-    }
-    if (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h") {
-        std::cout << help_text;
-        return 0;
-    }
-    const std::vector<std::string> paths(argv + 1, argv + argc);
+    const auto parsed = parse_files(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto ended = command_line::settle(program, parsed)) return *ended;
+    const auto& paths = parsed->options.paths;
     const auto results = fwinfo::inspect(paths);
     bool any_refused = false;
     for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -23,14 +23,7 @@ int write_image(const mkimage::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto result = mkimage::parse_options(std::vector<std::string>(argv + 1, argv + argc));
-    if (std::holds_alternative<mkimage::ShowHelp>(result)) {
-        std::cout << mkimage::help_text;
-        return 0;
-    }
-    if (const auto* error = std::get_if<mkimage::UsageError>(&result)) {
-        std::cerr << "velkar_mkimage: " << error->text << "\n" << mkimage::help_text;
-        return 2;
-    }
-    return write_image(std::get<mkimage::Options>(result));
+    const auto parsed = mkimage::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto ended = command_line::settle(mkimage::program, parsed)) return *ended;
+    return write_image(parsed->options);
 }

@@ -1,57 +1,50 @@
 #include "options.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <string_view>
 #include <tuple>
 
+#include "numbers.hpp"
+
 namespace mkimage {
 
-const char* const help_text =
-    "Usage: velkar_mkimage --model MODEL --version MAJOR.MINOR.BUILD --size BYTES [options] OUT\n"
-    "\n"
-    "Writes a sample firmware image file OUT for tests and demos: a valid 16-byte plain header\n"
-    "followed by deterministic pseudo-random bytes (never real firmware).\n"
-    "\n"
-    "  --model MODEL      model name (e.g. VelkarDroneP5) or 32-bit number (e.g. 0x00041005);\n"
-    "                     a number outside the model table is written as given\n"
-    "  --version V        firmware version as major.minor.build, e.g. 21.3.28\n"
-    "  --size BYTES       total file size, header included (16 or fewer: a cut header only)\n"
-    "  --length N         the header's length field (default: the file size)\n"
-    "  --date YYYY-MM-DD  the header's date (default: 2021-01-01)\n"
-    "  --seed N           seed of the filler bytes (default: 1); same seed, same file\n"
-    "  --help             show this text\n"
-    "\n"
-    "Example: velkar_mkimage --model VelkarDroneP5 --version 21.3.28 --size 40960 "
-    "firmware/p5.bin\n";
+const command_line::Program program{
+    .name = "velkar_mkimage",
+    .usage =
+        "Usage: velkar_mkimage --model MODEL --version MAJOR.MINOR.BUILD --size BYTES [options] "
+        "OUT\n"
+        "\n"
+        "Writes a sample firmware image file OUT for tests and demos: a valid 16-byte plain "
+        "header\n"
+        "followed by deterministic pseudo-random bytes (never real firmware).\n"
+        "\n"
+        "  --model MODEL      model name (e.g. VelkarDroneP5) or 32-bit number (e.g. 0x00041005);\n"
+        "                     a number outside the model table is written as given\n"
+        "  --version V        firmware version as major.minor.build, e.g. 21.3.28\n"
+        "  --size BYTES       total file size, header included (16 or fewer: a cut header only)\n"
+        "  --length N         the header's length field (default: the file size)\n"
+        "  --date YYYY-MM-DD  the header's date (default: 2021-01-01)\n"
+        "  --seed N           seed of the filler bytes (default: 1); same seed, same file\n"
+        "  -h, --help         show this text\n"
+        "  --version          as the last argument, with no value: show the program's version\n"
+        "\n"
+        "Example: velkar_mkimage --model VelkarDroneP5 --version 21.3.28 --size 40960 "
+        "firmware/p5.bin\n"};
 
 namespace {
 
-template <typename T>
-std::optional<T> parse_number(std::string_view text) {
-    int base = 10;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
+using command_line::parse_number;
 
 // "a<sep>b<sep>c" into three numbers of the given widths.
 template <typename A, typename B, typename C>
 std::optional<std::tuple<A, B, C>> parse_triple(std::string_view text, char separator) {
-    const auto first = text.find(separator);
-    const auto second = text.find(separator, first == std::string_view::npos ? first : first + 1);
-    if (first == std::string_view::npos || second == std::string_view::npos) return std::nullopt;
-    const auto a = parse_number<A>(text.substr(0, first));
-    const auto b = parse_number<B>(text.substr(first + 1, second - first - 1));
-    const auto c = parse_number<C>(text.substr(second + 1));
+    const auto parts = command_line::split(text, separator);
+    if (parts.size() != 3) return std::nullopt;
+    const auto a = parse_number<A>(parts[0]);
+    const auto b = parse_number<B>(parts[1]);
+    const auto c = parse_number<C>(parts[2]);
     if (!a || !b || !c) return std::nullopt;
     return std::tuple{*a, *b, *c};
 }
@@ -64,69 +57,80 @@ std::optional<talvex::system::ModelNumber> parse_model(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace
-
-ParseResult parse_options(const std::vector<std::string>& args) {
+// The options as they are read, with what is still missing.
+struct Draft {
     Options options;
     bool has_model = false;
     bool has_version = false;
     bool has_size = false;
     std::optional<std::uint32_t> length;
+};
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") return ShowHelp{};
-        if (!arg.starts_with("--")) {
-            if (!options.output.empty()) return UsageError{"more than one output file given"};
-            options.output = arg;
-            continue;
-        }
-        if (i + 1 >= args.size()) return UsageError{std::string(arg) + " needs a value"};
-        const std::string_view value = args[++i];
-        const auto bad = [&] {
-            return UsageError{"bad value for " + std::string(arg) + ": " + std::string(value)};
-        };
+const command_line::Grammar<Draft> grammar{
+    .values =
+        {
+            {"--model",
+             [](Draft& d, std::string_view v) {
+                 const auto model = parse_model(v);
+                 if (model) d.options.header.model_number = *model;
+                 return d.has_model = model.has_value();
+             }},
+            {"--version",
+             [](Draft& d, std::string_view v) {
+                 const auto parts = parse_triple<std::uint8_t, std::uint8_t, std::uint16_t>(v, '.');
+                 if (!parts) return false;
+                 auto& version = d.options.header.version;
+                 std::tie(version.major, version.minor, version.build) = *parts;
+                 return d.has_version = true;
+             }},
+            {"--size",
+             [](Draft& d, std::string_view v) {
+                 const auto size = parse_number<std::size_t>(v);
+                 if (size) d.options.size = *size;
+                 return d.has_size = size.has_value();
+             }},
+            {"--length",
+             [](Draft& d, std::string_view v) {
+                 d.length = parse_number<std::uint32_t>(v);
+                 return d.length.has_value();
+             }},
+            {"--date",
+             [](Draft& d, std::string_view v) {
+                 const auto parts = parse_triple<std::uint16_t, std::uint8_t, std::uint8_t>(v, '-');
+                 if (!parts) return false;
+                 auto& header = d.options.header;
+                 std::tie(header.year, header.month, header.day) = *parts;
+                 return true;
+             }},
+            {"--seed",
+             [](Draft& d, std::string_view v) {
+                 const auto seed = parse_number<std::uint64_t>(v);
+                 if (seed) d.options.seed = *seed;
+                 return seed.has_value();
+             }},
+        },
+    .flags = {},
+    .operand = [](Draft& d, std::string_view operand) -> talvex::Result<void> {
+        if (!d.options.output.empty()) return talvex::Error{"more than one output file given"};
+        d.options.output = operand;
+        return {};
+    },
+};
 
-        if (arg == "--model") {
-            const auto model = parse_model(value);
-            if (!model) return bad();
-            options.header.model_number = *model;
-            has_model = true;
-        } else if (arg == "--version") {
-            const auto parts = parse_triple<std::uint8_t, std::uint8_t, std::uint16_t>(value, '.');
-            if (!parts) return bad();
-            options.header.version.major = std::get<0>(*parts);
-            options.header.version.minor = std::get<1>(*parts);
-            options.header.version.build = std::get<2>(*parts);
-            has_version = true;
-        } else if (arg == "--size") {
-            const auto size = parse_number<std::size_t>(value);
-            if (!size) return bad();
-            options.size = *size;
-            has_size = true;
-        } else if (arg == "--length") {
-            length = parse_number<std::uint32_t>(value);
-            if (!length) return bad();
-        } else if (arg == "--date") {
-            const auto parts = parse_triple<std::uint16_t, std::uint8_t, std::uint8_t>(value, '-');
-            if (!parts) return bad();
-            options.header.year = std::get<0>(*parts);
-            options.header.month = std::get<1>(*parts);
-            options.header.day = std::get<2>(*parts);
-        } else if (arg == "--seed") {
-            const auto seed = parse_number<std::uint64_t>(value);
-            if (!seed) return bad();
-            options.seed = *seed;
-        } else {
-            return UsageError{"unknown option " + std::string(arg)};
-        }
+}  // namespace
+
+talvex::Result<Parsed> parse_options(const std::vector<std::string>& args) {
+    auto read = command_line::parse(grammar, args);
+    if (!read) return talvex::Error{read.error()};
+    if (read->request != command_line::Request::Run) return Parsed{read->request, {}};
+    Draft& draft = read->options;
+    if (!draft.has_model || !draft.has_version || !draft.has_size || draft.options.output.empty()) {
+        return talvex::Error{"--model, --version, --size and an output file are required"};
     }
-    if (!has_model || !has_version || !has_size || options.output.empty()) {
-        return UsageError{"--model, --version, --size and an output file are required"};
-    }
-    options.header.length = length.value_or(static_cast<std::uint32_t>(
+    Options& options = draft.options;
+    options.header.length = draft.length.value_or(static_cast<std::uint32_t>(
         std::min<std::size_t>(options.size, std::numeric_limits<std::uint32_t>::max())));
-    return options;
+    return Parsed{command_line::Request::Run, std::move(options)};
 }
 
 }  // namespace mkimage

@@ -17,13 +17,11 @@ struct Options {
     std::string output;
 };
 
-using tools::ShowHelp;
-using tools::UsageError;
-using ParseResult = tools::ParseResult<Options>;
+using Parsed = command_line::Parsed<Options>;
 
 // Arguments without the program name.
-ParseResult parse_options(const std::vector<std::string>& args);
+talvex::Result<Parsed> parse_options(const std::vector<std::string>& args);
 
-extern const char* const help_text;
+extern const command_line::Program program;
 
 }  // namespace mkimage

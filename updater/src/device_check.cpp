@@ -3,6 +3,7 @@
 #include <array>
 #include <variant>
 
+#include "service_notes.hpp"
 #include "stopwatch.hpp"
 #include "talvex/protocol/data.hpp"
 #include "transfer.hpp"
@@ -26,8 +27,9 @@ bool ready_for_transfer(ModeUpdate mode) {
 // Acts on the device's mode for one image of its model; empty means "look at the next image".
 std::optional<Outcome> act_on_mode(talvex_sp::Drone& link,
                                    const talvex::file::EncryptedBinary& image, ModeUpdate mode,
-                                   Voice& voice, const talvex::clock::Source& monotonic) {
-    if (ready_for_transfer(mode)) return update(link, image, voice, monotonic);
+                                   Voice& voice, const talvex::clock::Source& monotonic,
+                                   std::uint32_t& resends) {
+    if (ready_for_transfer(mode)) return update(link, image, voice, monotonic, resends);
     if (mode == ModeUpdate::Complete) {
         return once_reported(voice.say(Note::UpdateComplete, "Update Complete"),
                              Outcome::Completed);
@@ -62,7 +64,8 @@ std::optional<talvex::protocol::Information> check_device_information(
 }
 
 Outcome serve_device(const std::string& port, const Environment& environment,
-                     const std::vector<talvex::file::EncryptedBinary>& catalogue, Voice& voice) {
+                     const std::vector<talvex::file::EncryptedBinary>& catalogue, Voice& voice,
+                     ServiceRecord& record) {
     if (!voice.say(Note::ConnectAttempt, "Connect to : " + port) ||
         !voice.say(Note::ConnectAttemptShort, "Connect to " + port)) {
         return Outcome::Stopped;
@@ -76,6 +79,7 @@ Outcome serve_device(const std::string& port, const Environment& environment,
 
     const auto information = check_device_information(link, voice, environment.monotonic);
     if (!information) return Outcome::Stopped;
+    note_device(record, *information);
     const auto model = information->model_number;
     if (model == talvex::system::ModelNumber::None) return Outcome::NotCompleted;
     if (!voice.model(talvex::system::to_string(model))) return Outcome::Stopped;
@@ -84,12 +88,13 @@ Outcome serve_device(const std::string& port, const Environment& environment,
     for (const auto& image : catalogue) {
         if (image.header.model_number != model) continue;
         model_found = true;
+        note_image(record, image);
         if (!voice.version(talvex::system::to_dotted_string(information->version) + " -> " +
                            talvex::system::to_dotted_string(image.header.version))) {
             return Outcome::Stopped;
         }
-        if (auto outcome =
-                act_on_mode(link, image, information->mode_update, voice, environment.monotonic)) {
+        if (auto outcome = act_on_mode(link, image, information->mode_update, voice,
+                                       environment.monotonic, record.resends)) {
             return *outcome;
         }
     }

@@ -10,6 +10,7 @@
 #include "talvex/protocol/update.hpp"
 #include "talvex_sp/drone.hpp"
 #include "updater/environment.hpp"
+#include "updater/service_record.hpp"
 #include "voice.hpp"
 
 namespace updater {
@@ -21,7 +22,9 @@ inline constexpr std::int64_t information_window_ms = 1200;
 std::optional<talvex::protocol::Information> check_device_information(
     talvex_sp::Drone& link, Voice& voice, const talvex::clock::Source& monotonic);
 
+// Notes in `record` who the device is, the image acted on and the resends.
 Outcome serve_device(const std::string& port, const Environment& environment,
-                     const std::vector<talvex::file::EncryptedBinary>& catalogue, Voice& voice);
+                     const std::vector<talvex::file::EncryptedBinary>& catalogue, Voice& voice,
+                     ServiceRecord& record);
 
 }  // namespace updater

@@ -20,6 +20,8 @@ Environment Environment::real() {
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
             },
+        // The programs set these from their command line.
+        .record = nullptr,
         .firmware_folder = std::nullopt,
     };
 }

@@ -72,8 +72,9 @@ bool read_at_most(int fd, std::size_t size, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-talvex::file::EncryptedBinary image_of(std::vector<std::uint8_t> bytes) {
+talvex::file::EncryptedBinary image_of(const std::string& path, std::vector<std::uint8_t> bytes) {
     talvex::file::EncryptedBinary image;
+    image.path = path;
     image.header = talvex::file::EncryptedBinaryHeader::decode(
         std::span<const std::uint8_t, talvex::file::header_size>(bytes.data(),
                                                                  talvex::file::header_size));
@@ -121,7 +122,7 @@ EntryLook look_at_file(const std::string& path, Nanos now) {
         look.settles_at = changed_at(after) + settle_time;
         return look;
     }
-    look.image = image_of(std::move(bytes));
+    look.image = image_of(path, std::move(bytes));
     return look;
 }
 

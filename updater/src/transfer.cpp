@@ -19,11 +19,12 @@ constexpr std::uint16_t blocks_per_update = 2;
 class Transfer {
 public:
     Transfer(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-             const talvex::clock::Source& monotonic)
+             const talvex::clock::Source& monotonic, std::uint32_t& resends)
         : link_(link),
           image_(image),
           voice_(voice),
           monotonic_(monotonic),
+          resends_(resends),
           since_start_(monotonic),
           addressee_(talvex::system::device_type_from_u8(
               talvex::system::to_array(image.header.model_number)[1])),
@@ -71,6 +72,7 @@ private:
         bool send_now = false;
         for (;;) {
             if (send_now || link_.get_time_passed_from_last_transfer() > resend_interval_ms) {
+                if (!send_now) ++resends_;
                 send_pending();
             }
             const auto data = link_.check();
@@ -146,6 +148,7 @@ private:
     const talvex::file::EncryptedBinary& image_;
     Voice& voice_;
     const talvex::clock::Source& monotonic_;
+    std::uint32_t& resends_;
     Stopwatch since_start_;
     DeviceType addressee_;
     std::uint16_t block_count_;
@@ -156,8 +159,8 @@ private:
 }  // namespace
 
 Outcome update(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-               const talvex::clock::Source& monotonic) {
-    return Transfer(link, image, voice, monotonic).run();
+               const talvex::clock::Source& monotonic, std::uint32_t& resends) {
+    return Transfer(link, image, voice, monotonic, resends).run();
 }
 
 }  // namespace updater

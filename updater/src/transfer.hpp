@@ -14,7 +14,8 @@ inline constexpr std::int64_t location_window_ms = 1200;
 inline constexpr std::uint64_t resend_interval_ms = 2000;
 inline constexpr std::int64_t transfer_limit_ms = 300000;
 
+// `resends` counts the pending updates sent again by the resend rule.
 Outcome update(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-               const talvex::clock::Source& monotonic);
+               const talvex::clock::Source& monotonic, std::uint32_t& resends);
 
 }  // namespace updater

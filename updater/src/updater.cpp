@@ -10,6 +10,7 @@
 #include "front_outputs.hpp"
 #include "outcome.hpp"
 #include "talvex/clock.hpp"
+#include "service_notes.hpp"
 #include "voice.hpp"
 
 namespace updater {
@@ -119,7 +120,7 @@ Outcome Updater::serve_new_devices(Voice& speaker) {
         }
         const auto port = lookup_new_device(known_ports_, environment_.list_ports, speaker);
         if (!port) continue;
-        const auto outcome = serve_device(*port, environment_, catalogue_, speaker);
+        const auto outcome = serve_and_record(*port, environment_, catalogue_, speaker);
         if (outcome == Outcome::Stopped) return outcome;
         if (outcome == Outcome::Completed) {
             if (face_->complete_ends_cycle) return outcome;

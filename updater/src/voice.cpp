@@ -6,6 +6,7 @@ namespace updater {
 
 bool Voice::say(Note note, std::string text) {
     const Route& route = face_.route(note);
+    if (route.trace || route.status) last_said_ = text;
     if (route.trace && trace_) trace_(text);
     if (!route.status) return true;
     if (outputs_ == nullptr) return false;

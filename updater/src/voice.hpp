@@ -27,11 +27,16 @@ public:
     bool version(std::string text);
     bool progress(Progress value);
 
+    // The last text given anywhere, status or trace: how a service ended, for the update record.
+    const std::string& last_said() const { return last_said_; }
+    void forget_said() { last_said_.clear(); }
+
 private:
     const Face& face_;
     const Trace& trace_;
     Outputs* outputs_;
     std::string& last_status_;
+    std::string last_said_;
 };
 
 }  // namespace updater

@@ -47,6 +47,7 @@ class EncryptedBinary {
 public:
     EncryptedBinaryHeader header{};
     std::vector<std::uint8_t> data;  // the whole file, header included
+    std::string path;                // the file it was read from
     bool loaded = false;
 
     // Loads the file; false when it cannot be opened or read, or holds 16 bytes or fewer.

@@ -10,6 +10,7 @@
 #include "talvex/clock.hpp"
 #include "talvex_sp/drone.hpp"
 #include "talvex_sp/port_list.hpp"
+#include "updater/service_record.hpp"
 
 namespace updater {
 
@@ -20,6 +21,7 @@ struct Environment {
     std::function<talvex_sp::Drone(const std::string& port)> open_link;
     std::function<std::optional<std::string>()> executable_path;  // firmware/ sits beside it
     std::function<void(const std::string& line)> trace;           // window face console trace
+    std::function<void(const ServiceRecord&)> record;  // after each service; null: no record
     std::optional<std::string> firmware_folder;  // the firmware folder to use instead of the one beside the program
 
     static Environment real();

@@ -1,0 +1,27 @@
+#pragma once
+// What the engine tells about each device it served, for the update record: filled while the
+// device is served and handed over once the service has ended.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace updater {
+
+struct ServiceRecord {
+    std::chrono::system_clock::time_point started;
+    std::string port;
+    std::string usb_serial;      // empty where udev does not know the port's USB device
+    std::string usb_vendor;      // idVendor, four hexadecimal digits
+    std::string usb_product;     // idProduct
+    std::string model;           // empty when no device said who it is
+    std::string device_version;  // "21.1.5"
+    std::string image_file;      // the image acted on; empty when none was
+    std::string image_version;
+    std::string image_sha256;  // of the image file's bytes, lower-case hexadecimal
+    std::string outcome;       // the last text the service reported
+    double seconds = 0.0;
+    std::uint32_t resends = 0;  // pending updates sent again by the resend rule
+};
+
+}  // namespace updater
