@@ -79,6 +79,19 @@ std::string quoted_path(std::string_view path) {
     return out + "\"";
 }
 
+std::string folder_beside(const std::string& executable) {
+    return (fs::path(executable).parent_path() / "firmware").string();
+}
+
+std::optional<talvex::file::EncryptedBinary> read_image(const std::string& path) {
+    if (!is_valid_utf8(path)) return std::nullopt;
+    talvex::file::EncryptedBinary image;
+    // Images past 65,536 blocks cannot be addressed by the 16-bit block index: sending them
+    // would wrap around to the start, so they are left out like an unreadable file.
+    if (!image.read(path) || !talvex::file::is_addressable(image.data.size())) return std::nullopt;
+    return image;
+}
+
 std::vector<talvex::file::EncryptedBinary> load_catalogue(const ExecutablePath& executable_path,
                                                           Voice& voice) {
     std::vector<talvex::file::EncryptedBinary> catalogue;
@@ -86,7 +99,7 @@ std::vector<talvex::file::EncryptedBinary> load_catalogue(const ExecutablePath& 
     if (!executable) return catalogue;
     voice.say(Note::ExecutablePath, quoted_path(*executable));
 
-    const std::string folder = (fs::path(*executable).parent_path() / "firmware").string();
+    const std::string folder = folder_beside(*executable);
     std::error_code error;
     const bool exists = fs::exists(folder, error);
     voice.say(Note::FirmwareFolder,
@@ -95,14 +108,11 @@ std::vector<talvex::file::EncryptedBinary> load_catalogue(const ExecutablePath& 
     fs::directory_iterator entries(folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         const std::string path = folder + "/" + entries->path().filename().string();
-        if (!is_valid_utf8(path)) continue;
-        talvex::file::EncryptedBinary image;
-        // Images past 65,536 blocks cannot be addressed by the 16-bit block index: sending them
-        // would wrap around to the start, so they are left out like an unreadable file.
-        if (!image.read(path) || !talvex::file::is_addressable(image.data.size())) continue;
+        auto image = read_image(path);
+        if (!image) continue;
         voice.say(Note::CatalogueEntry, std::to_string(catalogue.size()) + " / Name: " + path);
-        voice.say(Note::CatalogueHeader, talvex::file::to_string(image.header));
-        catalogue.push_back(std::move(image));
+        voice.say(Note::CatalogueHeader, talvex::file::to_string(image->header));
+        catalogue.push_back(std::move(*image));
     }
     return catalogue;
 }

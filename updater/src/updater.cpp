@@ -48,12 +48,13 @@ void Updater::take_port_snapshot() {
 }
 
 bool Updater::run(channel::Sender<std::string>& model, channel::Sender<std::string>& version,
-                  channel::Sender<std::string>& progress, channel::Sender<std::string>& status) {
+                  channel::Sender<std::string>& progress, channel::Sender<std::string>& status,
+                  channel::Sender<PortReport>* devices) {
     if (stopped_) {
         environment_.sleep(poll_pause);
         return false;
     }
-    ChannelOutputs outputs(model, version, progress, status);
+    ChannelOutputs outputs(model, version, progress, status, devices);
     auto speaker = voice(&outputs);
     load_catalogue();
     if (catalogue_.empty()) {

@@ -26,6 +26,7 @@ public:
     bool model(std::string text);
     bool version(std::string text);
     bool progress(Progress value);
+    bool device(const PortReport& report);
 
 private:
     const Face& face_;

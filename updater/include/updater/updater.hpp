@@ -9,6 +9,7 @@
 
 #include "talvex/file.hpp"
 #include "updater/channel.hpp"
+#include "updater/device_rows.hpp"
 #include "updater/environment.hpp"
 
 namespace updater {
@@ -25,6 +26,8 @@ struct WindowOutputs {
     std::function<bool(std::string)> version;
     std::function<bool(std::int64_t)> progress;  // thousandths of a percent, 100000 is complete
     std::function<bool(std::string)> status;
+    // The rows of a bench, once two or more devices are in them; left empty, rows are not shown.
+    std::function<bool(const std::vector<DeviceRow>&)> devices{};
 };
 
 class Updater {
@@ -45,9 +48,11 @@ public:
     // thread calls it again at once, with the same senders, for as long as the process lives.
     // An empty folder costs one 100 ms pause per cycle, and "No firmware files" is not sent again
     // while it is still the last status sent. Once a report could not be delivered the engine is
-    // stopped: every later call only pauses 100 ms and returns false.
+    // stopped: every later call only pauses 100 ms and returns false. Reports for the rows of a
+    // bench go to `devices` when it is given.
     bool run(channel::Sender<std::string>& model, channel::Sender<std::string>& version,
-             channel::Sender<std::string>& progress, channel::Sender<std::string>& status);
+             channel::Sender<std::string>& progress, channel::Sender<std::string>& status,
+             channel::Sender<PortReport>* devices = nullptr);
 
     // Window face, in the order exec_task uses them.
     void load_catalogue();
