@@ -17,6 +17,7 @@
 #include "raw_mode.hpp"
 #include "resize_signals.hpp"
 #include "screen_modes.hpp"
+#include "updater/firmware_folder.hpp"
 #include "updater/updater.hpp"
 
 namespace {
@@ -53,21 +54,29 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
     auto [version_sender, version] = channel::make<std::string>(wakeup);
     auto [progress_sender, progress] = channel::make<std::string>(wakeup);
     auto [status_sender, status] = channel::make<std::string>(wakeup);
+    auto [devices_sender, devices] = channel::make<updater::PortReport>(wakeup);
     auto engine_work = [model = std::move(model_sender), version = std::move(version_sender),
-                        progress = std::move(progress_sender),
-                        status = std::move(status_sender)]() mutable {
+                        progress = std::move(progress_sender), status = std::move(status_sender),
+                        devices = std::move(devices_sender)]() mutable {
         pthread_setname_np(pthread_self(), "engine");
         auto engine = updater::Updater::terminal();
-        for (;;) engine.run(model, version, progress, status);
+        for (;;) engine.run(model, version, progress, status, &devices);
     };
     if (auto error = start_detached("engine", std::move(engine_work))) return error;
 
     cli::EngineReceivers engine{std::move(model), std::move(version), std::move(progress),
                                 std::move(status)};
-    const cli::DrawScreen draw = [&screen](const cli::screen::ScreenTexts& texts) {
-        return screen.draw(cli::screen::lay_out_screen(screen.terminal_size(), texts));
+    const cli::DrawScreen draw = [&screen](const cli::screen::ScreenState& state) {
+        return screen.draw(cli::screen::lay_out(screen.terminal_size(), state));
     };
-    return run_main_loop(draw, input_receiver, engine, *wakeup, cli::screen::initial_texts());
+    const std::string folder = updater::firmware_folder().value_or("");
+    const cli::LoopExtras extras{
+        .devices = &devices,
+        .firmware_folder = folder,
+        .image_in_folder = [folder] { return updater::holds_firmware_image(folder); },
+    };
+    return run_main_loop(draw, input_receiver, engine, *wakeup, cli::screen::initial_texts(),
+                         extras);
 }
 
 std::optional<Error> run_program() {

@@ -1,6 +1,9 @@
 #include "main_loop.hpp"
 
+#include <chrono>
 #include <variant>
+
+#include "held_screen.hpp"
 
 namespace cli {
 namespace {
@@ -8,16 +11,31 @@ namespace {
 using updater::channel::Receiver;
 using updater::channel::RecvStatus;
 
-bool take_text(Receiver<std::string>& receiver, std::string& held) {
-    return receiver.try_recv(held) == RecvStatus::Value;
+bool take_text(Receiver<std::string>& receiver, std::string& text) {
+    return receiver.try_recv(text) == RecvStatus::Value;
 }
 
-// At most one text from each channel; true when any arrived.
-bool take_engine_texts(EngineReceivers& engine, screen::ScreenTexts& texts) {
-    bool taken = take_text(engine.model, texts.model);
-    taken |= take_text(engine.version, texts.version);
-    taken |= take_text(engine.progress, texts.progress);
-    taken |= take_text(engine.status, texts.status);
+// At most one text from each channel, the status first; true when any arrived.
+bool take_engine_texts(EngineReceivers& engine, screen::HeldScreen& held) {
+    std::string text;
+    bool taken = false;
+    if (take_text(engine.status, text)) held.status(std::move(text)), taken = true;
+    if (take_text(engine.model, text)) held.model(std::move(text)), taken = true;
+    if (take_text(engine.version, text)) held.version(std::move(text)), taken = true;
+    if (take_text(engine.progress, text)) held.progress(std::move(text)), taken = true;
+    return taken;
+}
+
+// Row reports are small and only their sum is drawn, so all waiting ones are taken at once.
+bool take_row_reports(Receiver<updater::PortReport>* devices, updater::DeviceTable& table,
+                      screen::ScreenState& state) {
+    if (devices == nullptr) return false;
+    bool taken = false;
+    updater::PortReport report;
+    while (devices->try_recv(report) == RecvStatus::Value) {
+        taken = true;
+        if (table.apply(report)) state.devices = table.rows();
+    }
     return taken;
 }
 
@@ -26,37 +44,78 @@ struct PassEnd {
     std::optional<Error> error;
 };
 
-PassEnd take_event(Receiver<input::Event>& events, bool& taken) {
-    input::Event event;
-    switch (events.try_recv(event)) {
-        case RecvStatus::Empty:
-            return {};
-        case RecvStatus::Disconnected:
-            return {true, Error{"reading terminal input: the input thread has stopped"}};
-        case RecvStatus::Value:
-            break;
+class Loop {
+public:
+    Loop(Receiver<input::Event>& events, screen::HeldScreen& held, const LoopExtras& extras)
+        : events_(events), held_(held), extras_(extras) {}
+
+    PassEnd take_event(bool& taken) {
+        input::Event event;
+        switch (events_.try_recv(event)) {
+            case RecvStatus::Empty:
+                return {};
+            case RecvStatus::Disconnected:
+                return {true, Error{"reading terminal input: the input thread has stopped"}};
+            case RecvStatus::Value:
+                break;
+        }
+        taken = true;
+        if (std::holds_alternative<input::KeyPress>(event)) return {true, std::nullopt};
+        if (const auto* failure = std::get_if<input::InputFailure>(&event)) {
+            return {true, Error{failure->diagnostic}};
+        }
+        look_for_image();
+        return {};
     }
-    taken = true;
-    if (std::holds_alternative<input::KeyPress>(event)) return {true, std::nullopt};
-    if (const auto* failure = std::get_if<input::InputFailure>(&event)) {
-        return {true, Error{failure->diagnostic}};
+
+    // Until the next drawing is due, only input is taken, so a key press is never kept waiting.
+    // A wake-up spent here is given back, so the pass after it still sees that news arrived.
+    PassEnd pace(std::chrono::nanoseconds drawn_at, updater::channel::Wakeup& wakeup) {
+        const auto due = drawn_at + std::chrono::milliseconds(extras_.frame_interval_ms);
+        bool woken = false;
+        PassEnd end;
+        for (auto now = extras_.clock(); now < due && !end.loop_over; now = extras_.clock()) {
+            woken |= wakeup.wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+            bool taken = false;
+            end = take_event(taken);
+        }
+        if (woken) wakeup.notify();
+        return end;
     }
-    return {};
-}
+
+private:
+    // A tick while the folder is said to be empty: the note goes once an image is there.
+    void look_for_image() {
+        if (held_.waiting_for_image() && extras_.image_in_folder && extras_.image_in_folder()) {
+            held_.image_found();
+        }
+    }
+
+    Receiver<input::Event>& events_;
+    screen::HeldScreen& held_;
+    const LoopExtras& extras_;
+};
 
 }  // namespace
 
 std::optional<Error> run_main_loop(const DrawScreen& draw, Receiver<input::Event>& events,
                                    EngineReceivers& engine, updater::channel::Wakeup& wakeup,
-                                   screen::ScreenTexts texts) {
+                                   screen::ScreenTexts texts, const LoopExtras& extras) {
+    screen::HeldScreen held(std::move(texts), extras.firmware_folder);
+    updater::DeviceTable table;
+    Loop loop(events, held, extras);
     for (;;) {
-        if (auto error = draw(texts)) return error;
-        bool taken = take_engine_texts(engine, texts);
-        const PassEnd end = take_event(events, taken);
+        if (auto error = draw(held.state())) return error;
+        const auto drawn_at = extras.clock();
+        bool taken = take_engine_texts(engine, held);
+        taken |= take_row_reports(extras.devices, table, held.state());
+        PassEnd end = loop.take_event(taken);
         if (end.loop_over) return end.error;
         // A pass that took something may have left more queued, so only an empty pass sleeps.
         // Every send notifies after queueing, so nothing sent can be missed by this wait.
         if (!taken) wakeup.wait();
+        end = loop.pace(drawn_at, wakeup);
+        if (end.loop_over) return end.error;
     }
 }
 
