@@ -78,7 +78,8 @@ protected:
         // The version line keeps its first text until a device is served, whatever the status.
         ASSERT_TRUE(shown("Waiting for new device."));
         // The engine notes the ports present when it starts, and a port in that snapshot is never
-        // served: give it time to take the snapshot before a device is plugged in, as a person would.
+        // served: give it time to take the snapshot before a device is plugged in, as a person
+        // would.
         std::this_thread::sleep_for(500ms);
     }
 
@@ -184,6 +185,61 @@ TEST_P(DevicesLeftAlone, ShowWhy) {
         const auto ending = device->finish(device_end_timeout_ms);
         EXPECT_EQ(ending.exit_status, 0) << ending.output;  // it was sent no block
     }
+}
+
+// Both lines at once on the screen itself, not only somewhere in what was written.
+bool on_screen_together(const TmuxSession& tmux, const std::string& first,
+                        const std::string& second) {
+    const auto holds = [](const std::vector<std::string>& lines, const std::string& text) {
+        for (const auto& line : lines) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    };
+    return tmux.wait_for([&](const std::vector<std::string>& lines) {
+        return holds(lines, first) && holds(lines, second);
+    });
+}
+
+// The reason stays readable while the program waits for the next device.
+TEST_P(DevicesLeftAlone, KeepWhyOnScreen) {
+    const RefusalCase& c = GetParam();
+    if (c.image_in_firmware) {
+        ASSERT_TRUE(make_image(firmware() / "image.bin", *c.image_in_firmware, "21.3.28", 4096));
+    }
+    start_program();
+    if (c.device.empty()) {
+        EXPECT_TRUE(on_screen_together(*tmux_, c.shows, "Looked in "));
+        return;
+    }
+    ASSERT_TRUE(make_image(devices() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    auto options = c.device;
+    options.push_back((devices() / "p5.bin").string());
+    DevsimProcess device(options);
+    ASSERT_FALSE(device.pty_path().empty());
+    ASSERT_TRUE(plug(device.pty_path()));
+    EXPECT_TRUE(on_screen_together(*tmux_, c.shows, "Waiting for connect New device."));
+    EXPECT_EQ(device.finish(device_end_timeout_ms).exit_status, 0);
+    // Well after the engine has moved on, the reason is still there.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(on_screen_together(*tmux_, c.shows, "Waiting for connect New device."));
+}
+
+TEST_F(PluggedProgram, NoFirmwareNoteGoesOnceAnImageIsCopiedIn) {
+    start_program();
+    ASSERT_TRUE(on_screen_together(*tmux_, "No firmware files", "Looked in "));
+    ASSERT_TRUE(make_image(devices() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    fs::copy_file(devices() / "p5.bin", firmware() / "p5.bin");
+    EXPECT_TRUE(tmux_->wait_for([](const std::vector<std::string>& lines) {
+        bool note = false;
+        bool hint = false;
+        for (const auto& line : lines) {
+            note = note || line.find("No firmware files") != std::string::npos ||
+                   line.find("Looked in ") != std::string::npos;
+            hint = hint || line.find("Press any key to exit.") != std::string::npos;
+        }
+        return hint && !note;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, DevicesLeftAlone,
