@@ -225,6 +225,43 @@ TEST_P(DevicesLeftAlone, KeepWhyOnScreen) {
     EXPECT_TRUE(on_screen_together(*tmux_, c.shows, "Waiting for connect New device."));
 }
 
+// After an updated P5, a P6 without an image shows its own model and nothing of the P5's.
+TEST_F(PluggedProgram, NextDeviceStartsFromACleanScreen) {
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    start_program();
+    DevsimProcess first({"--version", "21.1.5", (firmware() / "p5.bin").string()});
+    ASSERT_FALSE(first.pty_path().empty());
+    ASSERT_TRUE(plug(first.pty_path()));
+    ASSERT_TRUE(tmux_->wait_for_text("Update Complete", 60s));
+    EXPECT_EQ(first.finish(device_end_timeout_ms).exit_status, 0);
+    ASSERT_TRUE(unplug());
+    std::this_thread::sleep_for(1s);
+
+    ASSERT_TRUE(make_image(devices() / "p6.bin", "VelkarDroneP6", "21.3.28", 4096));
+    DevsimProcess second(
+        {"--expect-nothing", "--time-limit", "4000", (devices() / "p6.bin").string()});
+    ASSERT_FALSE(second.pty_path().empty());
+    ASSERT_TRUE(plug(second.pty_path()));
+    std::vector<std::string> last;
+    EXPECT_TRUE(tmux_->wait_for([&](const std::vector<std::string>& lines) {
+        last = lines;
+        bool model = false;
+        bool reason = false;
+        bool empty_gauge = false;
+        bool stale = false;
+        for (const auto& line : lines) {
+            model = model || line.find("VelkarDroneP6") != std::string::npos;
+            reason = reason || line.find("Can't find available firmware file") != std::string::npos;
+            empty_gauge = empty_gauge || line.find("0.0%") != std::string::npos;
+            stale = stale || line.find("VelkarDroneP5") != std::string::npos ||
+                    line.find("21.1.5 -> 21.3.28") != std::string::npos ||
+                    line.find("100.00%") != std::string::npos;
+        }
+        return model && reason && empty_gauge && !stale;
+    })) << ::testing::PrintToString(last);
+    EXPECT_EQ(second.finish(device_end_timeout_ms).exit_status, 0);
+}
+
 TEST_F(PluggedProgram, NoFirmwareNoteGoesOnceAnImageIsCopiedIn) {
     start_program();
     ASSERT_TRUE(on_screen_together(*tmux_, "No firmware files", "Looked in "));
