@@ -11,18 +11,21 @@ namespace {
 using updater::channel::Receiver;
 using updater::channel::RecvStatus;
 
-bool take_text(Receiver<std::string>& receiver, std::string& text) {
-    return receiver.try_recv(text) == RecvStatus::Value;
+using Hold = void (screen::HeldScreen::*)(std::string);
+
+bool take_text(Receiver<std::string>& receiver, screen::HeldScreen& held, Hold hold) {
+    std::string text;
+    if (receiver.try_recv(text) != RecvStatus::Value) return false;
+    (held.*hold)(std::move(text));
+    return true;
 }
 
 // At most one text from each channel, the status first; true when any arrived.
 bool take_engine_texts(EngineReceivers& engine, screen::HeldScreen& held) {
-    std::string text;
-    bool taken = false;
-    if (take_text(engine.status, text)) held.status(std::move(text)), taken = true;
-    if (take_text(engine.model, text)) held.model(std::move(text)), taken = true;
-    if (take_text(engine.version, text)) held.version(std::move(text)), taken = true;
-    if (take_text(engine.progress, text)) held.progress(std::move(text)), taken = true;
+    bool taken = take_text(engine.status, held, &screen::HeldScreen::status);
+    taken |= take_text(engine.model, held, &screen::HeldScreen::model);
+    taken |= take_text(engine.version, held, &screen::HeldScreen::version);
+    taken |= take_text(engine.progress, held, &screen::HeldScreen::progress);
     return taken;
 }
 
