@@ -18,6 +18,7 @@
 #include "raw_mode.hpp"
 #include "resize_signals.hpp"
 #include "screen_modes.hpp"
+#include "updater/firmware_folder.hpp"
 #include "updater/update_record.hpp"
 #include "updater/updater.hpp"
 #include "updater_options.hpp"
@@ -56,21 +57,25 @@ talvex::Result<void> run_on_screen(talvex::UniqueFd resize, updater::Environment
     auto [version_sender, version] = channel::make<std::string>(wakeup);
     auto [progress_sender, progress] = channel::make<std::string>(wakeup);
     auto [status_sender, status] = channel::make<std::string>(wakeup);
+    auto [devices_sender, devices] = channel::make<updater::PortReport>(wakeup);
+    const std::string folder = updater::firmware_folder(environment).value_or("");
     auto engine_work = [model = std::move(model_sender), version = std::move(version_sender),
                         progress = std::move(progress_sender), status = std::move(status_sender),
-                        environment = std::move(environment)]() mutable {
+                        environment = std::move(environment),
+                        devices = std::move(devices_sender)]() mutable {
         pthread_setname_np(pthread_self(), "engine");
         auto engine = updater::Updater::terminal(std::move(environment));
-        for (;;) engine.run(model, version, progress, status);
+        for (;;) engine.run(model, version, progress, status, &devices);
     };
     if (auto started = start_detached("engine", std::move(engine_work)); !started) return started;
 
     cli::EngineReceivers engine{std::move(model), std::move(version), std::move(progress),
                                 std::move(status)};
-    const cli::DrawScreen draw = [&screen](const cli::screen::ScreenTexts& texts) {
-        return screen.draw(cli::screen::lay_out_screen(screen.terminal_size(), texts));
+    const cli::DrawScreen draw = [&screen](const cli::screen::ScreenState& state) {
+        return screen.draw(cli::screen::lay_out(screen.terminal_size(), state));
     };
-    return run_main_loop(draw, input_receiver, engine, *wakeup, first_texts);
+    const cli::LoopExtras extras{.devices = &devices, .firmware_folder = folder};
+    return run_main_loop(draw, input_receiver, engine, *wakeup, first_texts, extras);
 }
 
 talvex::Result<void> run_program(const command_line::UpdaterOptions& options) {

@@ -20,13 +20,19 @@ ScreenTexts initial_texts() {
                        "Press any key to exit."};
 }
 
-CellGrid lay_out_screen(Size size, const ScreenTexts& texts) {
+CellGrid lay_out_screen(Size size, const ScreenTexts& texts, std::string_view follow_up) {
     CellGrid grid(size);
     const auto rows = split_rows(inner_area(grid.size(), margin), row_shares);
     draw_paragraph(grid, rows[1], texts.model);
     draw_paragraph(grid, rows[2], texts.version);
     draw_gauge(grid, rows[3], texts.progress);
-    draw_paragraph(grid, rows[5], texts.status);
+    if (follow_up.empty()) {
+        draw_paragraph(grid, rows[5], texts.status);
+    } else {
+        const Rect status_and_below{rows[5].left, rows[5].top, rows[5].width,
+                                    rows[5].height + rows[6].height};
+        draw_paragraph(grid, status_and_below, texts.status + "\n" + std::string(follow_up));
+    }
     return grid;
 }
 

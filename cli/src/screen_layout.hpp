@@ -2,6 +2,7 @@
 // The whole screen laid out from the four held texts, with no terminal involved.
 
 #include <string>
+#include <string_view>
 
 #include "cell_grid.hpp"
 
@@ -17,6 +18,7 @@ struct ScreenTexts {
 // What the screen shows before the engine reports anything.
 ScreenTexts initial_texts();
 
-CellGrid lay_out_screen(Size size, const ScreenTexts& texts);
+// A `follow_up` line stands right under the status, which then may use the blank row below it.
+CellGrid lay_out_screen(Size size, const ScreenTexts& texts, std::string_view follow_up = {});
 
 }  // namespace cli::screen

@@ -2,6 +2,7 @@
 // The four page functions that exec_task receives, as the engine's report outputs.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "script_value.hpp"
@@ -15,9 +16,12 @@ struct PageFunctions {
     ScriptValue version;
     ScriptValue progress;
     ScriptValue status;
+    std::optional<ScriptValue> devices;  // the rows of a bench, when the page shows them
 
-    // Copies of the four arguments of exec_task, in the order the page passes them.
-    static PageFunctions copy_of(const SciterApi& api, const SciterValue* arguments);
+    // Copies of the arguments of exec_task, in the order the page passes them: the four report
+    // functions, then the optional function of the bench rows.
+    static PageFunctions copy_of(const SciterApi& api, const SciterValue* arguments,
+                                 std::uint32_t count);
 
     bool show_text(const ScriptValue& function, const std::string& text) const {
         return function.call(ScriptValue::text(*api, text));

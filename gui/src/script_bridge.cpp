@@ -14,7 +14,9 @@ namespace gui {
 
 namespace {
 
+// The four report functions; a fifth, the bench rows' function, may follow.
 constexpr std::uint32_t kExecTaskArguments = 4;
+constexpr std::uint32_t kExecTaskArgumentsWithRows = 5;
 
 // What the engine keeps for the attached handler. The Updater here only answers script calls;
 // every exec_task makes its own for the worker.
@@ -43,13 +45,13 @@ void set_error(const SciterApi& api, SciterValue& result, const std::string& tex
 bool exec_task(const SciterApi& api, ScriptingMethodParams& call,
                const updater::Environment& environment) {
     if (std::string_view(call.name) != "exec_task") return false;
-    if (call.argc != kExecTaskArguments) {
+    if (call.argc != kExecTaskArguments && call.argc != kExecTaskArgumentsWithRows) {
         set_error(api, call.result,
                   "exec_task error: " + std::to_string(call.argc) + " of " +
                       std::to_string(kExecTaskArguments) + " arguments provided.");
         return true;
     }
-    PageFunctions functions = PageFunctions::copy_of(api, call.argv);
+    PageFunctions functions = PageFunctions::copy_of(api, call.argv, call.argc);
     updater::Updater engine = updater::Updater::window(environment);
     engine.take_port_snapshot();
     engine.load_catalogue();

@@ -32,6 +32,21 @@ public:
         api.value_integer(&value.value_, number);
         return value;
     }
+    static ScriptValue boolean(const SciterApi& api, bool flag) {
+        ScriptValue value(api);
+        api.value_boolean(&value.value_, flag ? 1 : 0);
+        return value;
+    }
+
+    // An empty value becomes an array or a map at its first item. False when refused.
+    bool append(const ScriptValue& item) {
+        return api_->value_append(&value_, &item.value_) == SCITER_OK;
+    }
+    bool set_item(std::string_view key, const ScriptValue& item) {
+        return api_->value_set_item(&value_, key.data(), static_cast<std::uint32_t>(key.size()),
+                                    &item.value_) == SCITER_OK;
+    }
+    const SciterValue& raw() const { return value_; }
 
     // Calls this value as a page function with one argument, waiting for it to return.
     // False when the engine refused the call.

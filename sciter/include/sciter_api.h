@@ -15,7 +15,7 @@ extern "C" {
 #endif
 
 /* Leading word of the table. 0x10000 and above would mark an engine built without windows. */
-#define SCITER_API_VERSION 0x0001u
+#define SCITER_API_VERSION 0x0002u
 #define SCITER_API_WINDOWLESS 0x10000u
 
 /* Engine identity shown by pages: Sciter.VERSION, Sciter.REVISION and Sciter.BUILD. */
@@ -46,6 +46,8 @@ typedef void* HWINDOW;
 #define SV_STRING 3u
 #define SV_ERROR 4u    /* an error with its message in text */
 #define SV_FUNCTION 5u /* a page function: number is its id in the page, window its window */
+#define SV_ARRAY 6u    /* a list of values; text holds it as JSON, number its byte length */
+#define SV_MAP 7u      /* an object of named values; text and number as for arrays */
 
 typedef struct SciterValue {
     uint32_t type;
@@ -135,6 +137,12 @@ typedef struct SciterApi {
      * NULL; result may be NULL. Order of calls is kept. */
     int (*value_invoke)(const SciterValue* function, const SciterValue* self, uint32_t argc,
                         const SciterValue* argv, SciterValue* result, const char* name);
+
+    /* Since version 2: arrays and maps, so that rows of data reach a page as data. An undefined
+     * value becomes an empty array or map first; any other kind gives SCITER_BAD_VALUE. */
+    int (*value_append)(SciterValue* array, const SciterValue* item);
+    int (*value_set_item)(SciterValue* map, const char* key_utf8, uint32_t key_length,
+                          const SciterValue* item);
 } SciterApi;
 
 typedef const SciterApi* (*SciterApiEntry)(void);

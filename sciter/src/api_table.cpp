@@ -79,6 +79,7 @@ constexpr SciterApi kTable{
     setup_debug_output, debug_to_console, attach_event_handler, load_html,
     value_init,         value_clear,      value_copy,           value_string,
     value_integer,      value_boolean,    value_error,          value_invoke,
+    value_append,       value_set_item,
 };
 
 }  // namespace

@@ -108,6 +108,9 @@ std::string to_json(const SciterValue& value) {
         case SV_STRING:
         case SV_ERROR:
             return quote_json(value.text == nullptr ? "" : value.text);
+        case SV_ARRAY:
+        case SV_MAP:
+            return value.text;
         default:
             return "null";
     }

@@ -19,6 +19,9 @@ int value_string(SciterValue* value, const char* utf8, uint32_t length);
 int value_integer(SciterValue* value, int64_t number);
 int value_boolean(SciterValue* value, int flag);
 int value_error(SciterValue* value, const char* utf8, uint32_t length);
+int value_append(SciterValue* array, const SciterValue* item);
+int value_set_item(SciterValue* map, const char* key_utf8, uint32_t key_length,
+                   const SciterValue* item);
 
 // The value as JSON for a call into the page; functions go as their registry id.
 std::string to_json(const SciterValue& value);

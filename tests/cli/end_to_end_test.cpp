@@ -255,6 +255,98 @@ TEST_P(DevicesLeftAlone, ShowWhy) {
     }
 }
 
+// Both lines at once on the screen itself, not only somewhere in what was written.
+bool on_screen_together(const TmuxSession& tmux, const std::string& first,
+                        const std::string& second) {
+    const auto holds = [](const std::vector<std::string>& lines, const std::string& text) {
+        for (const auto& line : lines) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    };
+    return tmux.wait_for([&](const std::vector<std::string>& lines) {
+        return holds(lines, first) && holds(lines, second);
+    });
+}
+
+// The reason stays readable while the program waits for the next device.
+TEST_P(DevicesLeftAlone, KeepWhyOnScreen) {
+    const RefusalCase& c = GetParam();
+    if (c.image_in_firmware) {
+        ASSERT_TRUE(make_image(firmware() / "image.bin", *c.image_in_firmware, "21.3.28", 4096));
+    }
+    start_program();
+    if (c.device.empty()) {
+        EXPECT_TRUE(on_screen_together(*tmux_, c.shows, "Looked in "));
+        return;
+    }
+    ASSERT_TRUE(make_image(devices() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    auto options = c.device;
+    options.push_back((devices() / "p5.bin").string());
+    DevsimProcess device(options);
+    ASSERT_FALSE(device.pty_path().empty());
+    ASSERT_TRUE(plug(device.pty_path()));
+    EXPECT_TRUE(on_screen_together(*tmux_, c.shows, "Waiting for connect New device."));
+    EXPECT_EQ(device.finish(device_end_timeout_ms).exit_status, 0);
+    // Well after the engine has moved on, the reason is still there.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(on_screen_together(*tmux_, c.shows, "Waiting for connect New device."));
+}
+
+// After an updated P5, a P6 without an image shows its own model and nothing of the P5's.
+TEST_F(PluggedProgram, NextDeviceStartsFromACleanScreen) {
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    start_program();
+    DevsimProcess first({"--version", "21.1.5", (firmware() / "p5.bin").string()});
+    ASSERT_FALSE(first.pty_path().empty());
+    ASSERT_TRUE(plug(first.pty_path()));
+    ASSERT_TRUE(tmux_->wait_for_text("Update Complete", 60s));
+    EXPECT_EQ(first.finish(device_end_timeout_ms).exit_status, 0);
+    ASSERT_TRUE(unplug());
+    std::this_thread::sleep_for(1s);
+
+    ASSERT_TRUE(make_image(devices() / "p6.bin", "VelkarDroneP6", "21.3.28", 4096));
+    DevsimProcess second(
+        {"--expect-nothing", "--time-limit", "4000", (devices() / "p6.bin").string()});
+    ASSERT_FALSE(second.pty_path().empty());
+    ASSERT_TRUE(plug(second.pty_path()));
+    std::vector<std::string> last;
+    EXPECT_TRUE(tmux_->wait_for([&](const std::vector<std::string>& lines) {
+        last = lines;
+        bool model = false;
+        bool reason = false;
+        bool empty_gauge = false;
+        bool stale = false;
+        for (const auto& line : lines) {
+            model = model || line.find("VelkarDroneP6") != std::string::npos;
+            reason = reason || line.find("Can't find available firmware file") != std::string::npos;
+            empty_gauge = empty_gauge || line.find("0.0%") != std::string::npos;
+            stale = stale || line.find("VelkarDroneP5") != std::string::npos ||
+                    line.find("21.1.5 -> 21.3.28") != std::string::npos ||
+                    line.find("100.00%") != std::string::npos;
+        }
+        return model && reason && empty_gauge && !stale;
+    })) << ::testing::PrintToString(last);
+    EXPECT_EQ(second.finish(device_end_timeout_ms).exit_status, 0);
+}
+
+TEST_F(PluggedProgram, NoFirmwareNoteGoesOnceAnImageIsCopiedIn) {
+    start_program();
+    ASSERT_TRUE(on_screen_together(*tmux_, "No firmware files", "Looked in "));
+    ASSERT_TRUE(make_image(devices() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    fs::copy_file(devices() / "p5.bin", firmware() / "p5.bin");
+    EXPECT_TRUE(tmux_->wait_for([](const std::vector<std::string>& lines) {
+        bool note = false;
+        bool hint = false;
+        for (const auto& line : lines) {
+            note = note || line.find("No firmware files") != std::string::npos ||
+                   line.find("Looked in ") != std::string::npos;
+            hint = hint || line.find("Press any key to exit.") != std::string::npos;
+        }
+        return hint && !note;
+    }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Reasons, DevicesLeftAlone,
                          ::testing::Values(RefusalCase{"application_mode",
                                                        "VelkarDroneP5",

@@ -38,6 +38,9 @@ struct Loop {
     talvex::Result<void> run(const DrawScreen& draw) {
         return run_main_loop(draw, input.second, engine, *wakeup, screen::initial_texts());
     }
+    talvex::Result<void> run(const DrawScreen& draw, const LoopExtras& extras) {
+        return run_main_loop(draw, input.second, engine, *wakeup, screen::initial_texts(), extras);
+    }
 };
 
 // Draws record the status text; the given drawing number sends a key press.
@@ -136,6 +139,87 @@ TEST(MainLoop, WakesForATextSentWhileItSleeps) {
     std::vector<std::string> versions;
     while (auto version = drawn.try_recv()) versions.push_back(*version);
     EXPECT_EQ(versions.back(), "21.1.5 -> 21.3.28");
+}
+
+// Every waiting row report is taken in one pass, so the rows drawn are never behind the bench.
+TEST(MainLoop, DrawsTheRowsOfEveryReportTakenInAPass) {
+    Loop loop;
+    auto [devices_sender, devices] = channel::make<updater::PortReport>(loop.wakeup);
+    for (const char* port : {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"}) {
+        devices_sender.send(updater::PortReport::status(port, std::string("Connect to : ") + port));
+    }
+    devices_sender.send(updater::PortReport::ended("/dev/ttyUSB1", "Failed to Connect"));
+    std::vector<std::vector<updater::DeviceRow>> drawn;
+    const DrawScreen draw = [&](const screen::ScreenState& state) -> talvex::Result<void> {
+        drawn.push_back(state.devices);
+        if (drawn.size() == 2) loop.input.first.send(input::KeyPress{"q"});
+        return {};
+    };
+    EXPECT_TRUE(loop.run(draw, LoopExtras{.devices = &devices}).ok());
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_TRUE(drawn[0].empty());
+    ASSERT_EQ(drawn[1].size(), 3u);
+    EXPECT_EQ(drawn[1][1].status, "Failed to Connect");
+    EXPECT_TRUE(drawn[1][1].ended);
+}
+
+// However fast texts come, two drawings are at least a frame apart.
+TEST(MainLoop, DrawsAtMostOncePerFrame) {
+    Loop loop;
+    for (int i = 0; i < 6; ++i) loop.progress.first.send(std::to_string(i * 10) + ".00");
+    std::vector<talvex::clock::Nanos> drawn_at;
+    const DrawScreen draw = [&](const Texts&) -> talvex::Result<void> {
+        drawn_at.push_back(talvex::clock::steady_now());
+        if (drawn_at.size() == 6) loop.input.first.send(input::KeyPress{"q"});
+        return {};
+    };
+    EXPECT_TRUE(loop.run(draw, LoopExtras{.frame_interval_ms = 40}).ok());
+    for (std::size_t i = 1; i < drawn_at.size(); ++i) {
+        EXPECT_GE(drawn_at[i] - drawn_at[i - 1], 40ms) << "drawing " << i;
+    }
+}
+
+// A key pressed while the next drawing waits for its frame ends the loop there and then.
+TEST(MainLoop, AKeyEndsTheLoopWithoutWaitingForTheFrame) {
+    Loop loop;
+    loop.status.first.send("Connected");
+    const auto start = std::chrono::steady_clock::now();
+    std::thread presser([&] {
+        std::this_thread::sleep_for(50ms);
+        loop.input.first.send(input::KeyPress{"q"});
+    });
+    const DrawScreen draw = [](const Texts&) { return talvex::Result<void>{}; };
+    EXPECT_TRUE(loop.run(draw, LoopExtras{.frame_interval_ms = 600'000}).ok());
+    presser.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
+}
+
+// "No firmware files" names the folder, and goes once the engine says images are
+// there.
+TEST(MainLoop, NoFirmwareNoteGoesOnceAnImageIsThere) {
+    Loop loop;
+    loop.status.first.send("No firmware files");
+    std::vector<std::pair<std::string, std::string>> drawn;
+    const DrawScreen draw = [&](const screen::ScreenState& state) -> talvex::Result<void> {
+        drawn.emplace_back(state.status, state.follow_up);
+        if (drawn.size() == 2) {
+            loop.input.first.send(input::Tick{});
+        } else if (drawn.size() == 3) {
+            loop.status.first.send("");
+        } else if (drawn.size() == 4) {
+            loop.input.first.send(input::KeyPress{"q"});
+        }
+        return {};
+    };
+    const LoopExtras extras{.firmware_folder = "/opt/velkar/firmware"};
+    EXPECT_TRUE(loop.run(draw, extras).ok());
+    using Drawn = std::pair<std::string, std::string>;
+    EXPECT_EQ(drawn, (std::vector<Drawn>{
+                         {"Press any key to exit.", ""},
+                         {"No firmware files", "Looked in /opt/velkar/firmware"},
+                         {"No firmware files", "Looked in /opt/velkar/firmware"},
+                         {"Press any key to exit.", ""},
+                     }));
 }
 
 }  // namespace

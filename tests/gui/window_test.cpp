@@ -105,6 +105,37 @@ TEST_F(WaitingProgram, HostileTextsShowLiterallyAndRunNothing) {
     EXPECT_EQ(x_->title(*window_), "VELKAR UPDATER");
 }
 
+// What the bench rows show, one line of cells per row, and whether the single view is hidden.
+constexpr const char* kReadRows =
+    "JSON.stringify([Array.from(document.querySelectorAll('#devices tr'), (r) => "
+    "Array.from(r.cells, (c) => c.textContent).join('|') + (r.className ? ' ' + r.className : "
+    "'')), ['model_number', 'firmware_version', 'status'].map((id) => "
+    "$('#' + id).parentElement.style.display).join(',') + ',' + "
+    "$('#progress_track').style.display + ',' + $('#devices').style.display])";
+
+TEST_F(WaitingProgram, BenchRowsStandInForTheSingleViewFromTwoDevicesOn) {
+    const std::string two =
+        R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
+        R"("progress":37210,"status":"12 sec / 30 sec / 42 sec","ended":false},)"
+        R"({"port":"/dev/ttyUSB0","model":"<b>x</b>","versions":"","progress":0,)"
+        R"("status":"Failed to Connect","ended":true}])";
+    EXPECT_EQ(program_->probe("eval onDevices(" + two + "), " + kReadRows),
+              std::vector<std::string>{
+                  "value [[\"/dev/ttyUSB1|VelkarDroneP5|21.1.5 -> 21.3.28|37.21%|12 sec / 30 sec "
+                  "/ 42 sec\",\"/dev/ttyUSB0|<b>x</b>||0.00%|Failed to Connect ended\"],"
+                  "\"none,none,none,none,\"]"});
+    EXPECT_EQ(program_->probe("eval document.querySelectorAll('#devices b').length"),
+              std::vector<std::string>{"value 0"});
+
+    const std::string one =
+        R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
+        R"("progress":100000,"status":"Update Complete","ended":true}])";
+    EXPECT_EQ(program_->probe("eval onDevices(" + one + "), " + kReadRows),
+              std::vector<std::string>{"value [[],\",,,,none\"]"});
+    EXPECT_EQ(program_->probe("eval onDevices(null), " + std::string(kReadRows)),
+              std::vector<std::string>{"value [[],\",,,,none\"]"});
+}
+
 TEST_F(WaitingProgram, ExecTaskWithThreeArgumentsGivesTheErrorAndStartsNoWorker) {
     program_->process().drain(Stream::Out, 0ms);
     EXPECT_EQ(program_->probe("eval view.exec_task(1, 2, 3)"),

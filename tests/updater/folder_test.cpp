@@ -61,11 +61,10 @@ TEST_P(FollowingTheFolder, ImageCopiedInLaterIsServedWholeToADeviceWaitingForIt)
     EXPECT_TRUE(device.holds_image());
     EXPECT_TRUE(every_update_belongs(image, device.updates()));
     const auto status = engine.record().status;
-    // The window page drops "No firmware files" once there are images, as it shows at a start
-    // with images; the terminal keeps its status until the device is served.
-    EXPECT_EQ(Texts(status.begin(), status.begin() + 2),
-              pick<Texts>(GetParam(), {"No firmware files", "Connect to : " + device.port()},
-                          {"No firmware files", ""}));
+    // Both faces drop "No firmware files" once there are images, before the device is served.
+    EXPECT_EQ(Texts(status.begin(), status.begin() + 3),
+              pick<Texts>(GetParam(), {"No firmware files", "", "Connect to : " + device.port()},
+                          {"No firmware files", "", "Connect to " + device.port()}));
 }
 
 TEST_P(FollowingTheFolder, ImageReplacedWhileWaitingIsTheOneTheNextDeviceGets) {

@@ -84,13 +84,6 @@ std::vector<EntryLook> look_at_entries(const std::vector<std::string>& paths,
     return looks;
 }
 
-std::optional<std::string> firmware_folder(const Environment& environment) {
-    if (environment.firmware_folder) return environment.firmware_folder;
-    const auto executable = environment.executable_path();
-    if (!executable) return std::nullopt;
-    return (fs::path(*executable).parent_path() / "firmware").string();
-}
-
 Catalogue load_catalogue(const Environment& environment, Voice& voice) {
     Catalogue catalogue;
     const auto executable = environment.executable_path();

@@ -10,6 +10,7 @@
 #include "talvex/clock.hpp"
 #include "talvex/file.hpp"
 #include "updater/environment.hpp"
+#include "updater/firmware_folder.hpp"
 #include "voice.hpp"
 
 namespace updater {
@@ -20,10 +21,14 @@ struct Catalogue {
     std::optional<talvex::clock::Nanos> look_again_at;
 };
 
-// The folder the catalogue reads; none when the executable's own path is unknown.
-std::optional<std::string> firmware_folder(const Environment& environment);
-
 Catalogue load_catalogue(const Environment& environment, Voice& voice);
+
+// The folder "firmware" beside the executable at this path.
+std::string folder_beside(const std::string& executable);
+
+// The image in the file at `path`, when the catalogue takes it: a UTF-8 path, a readable file of
+// more than 16 bytes, and few enough blocks to be addressed.
+std::optional<talvex::file::EncryptedBinary> read_image(const std::string& path);
 
 // A path between double quotes, with quotes, backslashes and control characters escaped.
 std::string quoted_path(std::string_view path);

@@ -29,6 +29,7 @@ Face make_terminal_face() {
     };
     return with_routes(face, {
                                  {Note::NoFirmwareFiles, status},
+                                 {Note::FirmwareFilesFound, status},
                                  {Note::ConnectAttempt, status},
                                  {Note::Connected, status},
                                  {Note::FailedToConnect, status},

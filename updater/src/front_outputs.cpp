@@ -23,4 +23,14 @@ bool PageOutputs::progress(Progress value) {
     return number == nullptr || page_.progress(*number);
 }
 
+bool PageOutputs::device(const PortReport& report) {
+    if (!table_.apply(report) || !page_.devices) return true;
+    // One device keeps the page's single view: the rows go to the page once there are two, and
+    // once more when fewer are left, so that it can go back to that view.
+    const bool bench = table_.rows().size() >= 2;
+    if (!bench && !rows_shown_) return true;
+    rows_shown_ = bench;
+    return page_.devices(table_.rows());
+}
+
 }  // namespace updater

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "face.hpp"
+#include "updater/device_rows.hpp"
 
 namespace updater {
 
@@ -15,6 +16,8 @@ public:
     virtual bool version(std::string text) = 0;
     virtual bool progress(Progress value) = 0;
     virtual bool status(std::string text) = 0;
+    // A report of one port's service on a bench; the face decides when rows are shown.
+    virtual bool device(const PortReport& report) = 0;
 };
 
 }  // namespace updater

@@ -76,18 +76,24 @@ void Updater::take_port_snapshot() {
 }
 
 bool Updater::run(channel::Sender<std::string>& model, channel::Sender<std::string>& version,
-                  channel::Sender<std::string>& progress, channel::Sender<std::string>& status) {
+                  channel::Sender<std::string>& progress, channel::Sender<std::string>& status,
+                  channel::Sender<PortReport>* devices) {
     if (stopped_) {
         environment_.sleep(poll_pause);
         return false;
     }
-    ChannelOutputs outputs(model, version, progress, status);
+    ChannelOutputs outputs(model, version, progress, status, devices);
     auto speaker = voice(&outputs);
     // The ports are noted before the folder is read: a device plugged in while the images load,
     // or while there are none, is served once they are there.
     if (std::exchange(new_cycle_, false)) take_port_snapshot();
     refresh_catalogue();
     if (!catalogue_.empty()) {
+        // The screen drops "No firmware files" once images are there, before any device comes.
+        if (!tell_catalogue_state(speaker)) {
+            stopped_ = true;
+            return false;
+        }
         const auto outcome = serve_new_devices(speaker);
         stopped_ = outcome == Outcome::Stopped;
         new_cycle_ = outcome == Outcome::Completed;

@@ -26,4 +26,8 @@ bool Voice::progress(Progress value) {
     return outputs_ != nullptr && outputs_->progress(std::move(value));
 }
 
+bool Voice::device(const PortReport& report) {
+    return outputs_ != nullptr && outputs_->device(report);
+}
+
 }  // namespace updater

@@ -26,6 +26,7 @@ public:
     bool model(std::string text);
     bool version(std::string text);
     bool progress(Progress value);
+    bool device(const PortReport& report);
 
     // The last text given anywhere, status or trace: how a service ended, for the update record.
     const std::string& last_said() const { return last_said_; }

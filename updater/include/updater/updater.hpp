@@ -10,6 +10,7 @@
 
 #include "talvex/file.hpp"
 #include "updater/channel.hpp"
+#include "updater/device_rows.hpp"
 #include "updater/environment.hpp"
 #include "updater/folder_watch.hpp"
 
@@ -27,6 +28,8 @@ struct WindowOutputs {
     std::function<bool(std::string)> version;
     std::function<bool(std::int64_t)> progress;  // thousandths of a percent, 100000 is complete
     std::function<bool(std::string)> status;
+    // The rows of a bench, once two or more devices are in them; left empty, rows are not shown.
+    std::function<bool(const std::vector<DeviceRow>&)> devices{};
 };
 
 class Updater {
@@ -49,9 +52,10 @@ public:
     // while it is still the last status sent. The folder is read again only when it has changed
     // (or a file in it was still being written), at a cycle's start or while waiting for a device.
     // Once a report could not be delivered the engine is stopped: every later call only pauses 100
-    // ms and returns false.
+    // ms and returns false. Reports for the rows of a bench go to `devices` when it is given.
     bool run(channel::Sender<std::string>& model, channel::Sender<std::string>& version,
-             channel::Sender<std::string>& progress, channel::Sender<std::string>& status);
+             channel::Sender<std::string>& progress, channel::Sender<std::string>& status,
+             channel::Sender<PortReport>* devices = nullptr);
 
     // Window face, in the order exec_task uses them: the ports first, so that a device plugged in
     // while the images load is served once they are loaded. With no image, exec_task shows "No

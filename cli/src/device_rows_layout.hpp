@@ -1,0 +1,15 @@
+#pragma once
+// The bench screen: one line per device in plug order (port, model, "device -> image" versions, a
+// gauge with its percentage, the status or time text), laid out with no terminal involved.
+
+#include <vector>
+
+#include "cell_grid.hpp"
+#include "updater/device_rows.hpp"
+
+namespace cli::screen {
+
+// Rows that do not fit end in a "+N more" line.
+CellGrid lay_out_device_rows(Size size, const std::vector<updater::DeviceRow>& rows);
+
+}  // namespace cli::screen
