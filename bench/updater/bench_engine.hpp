@@ -39,7 +39,7 @@ public:
 
 private:
     std::shared_ptr<updater::channel::Wakeup> wakeup_ =
-        std::make_shared<updater::channel::Wakeup>();
+        updater::channel::Wakeup::create().value();
     std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>>
         model_, version_, progress_, status_;
     std::shared_ptr<std::vector<std::string>> ports_;

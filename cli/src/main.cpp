@@ -40,7 +40,10 @@ std::optional<Error> run_on_screen(cli::UniqueFd resize) {
     if (auto* error = std::get_if<Error>(&drawing)) return *error;
     auto& screen = std::get<cli::terminal::CursesScreen>(drawing);
 
-    auto wakeup = std::make_shared<channel::Wakeup>();
+    // Without its wake-up the main loop could not sleep; the terminal is given back on return.
+    auto created = channel::Wakeup::create();
+    if (!created) return Error{created.error()};
+    auto wakeup = std::move(*created);
     auto [input_sender, input_receiver] = channel::make<cli::input::Event>(wakeup);
     auto input = [events = std::move(input_sender), resize = std::move(resize), wakeup]() mutable {
         pthread_setname_np(pthread_self(), "input");

@@ -100,9 +100,17 @@ updater::Environment EngineHarness::environment() {
     auto environment = updater::Environment::real();
     environment.monotonic = clock.source();
     environment.list_ports = [this] { return list(); };
-    environment.open_link = [source = clock.source()](const std::string& port) {
-        return talvex_sp::Drone(port, source);
+    environment.open_link =
+        [source = clock.source()](const std::string& port) -> std::unique_ptr<talvex_sp::Link> {
+        return std::make_unique<talvex_sp::Drone>(port, source);
     };
+    // The ports are the test's own list, which no hot-plug event announces: poll it.
+    environment.open_port_events = [] {
+        return talvex::Result<std::unique_ptr<talvex_sp::PortEvents>>(
+            talvex::Error{"the test sets the ports"});
+    };
+    // The test moves the clock ahead by hand: look at it often.
+    environment.longest_wait = std::chrono::milliseconds(5);
     environment.executable_path = [path = install.executable().string()] {
         return std::optional<std::string>(path);
     };

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "talvex_sp/drone.hpp"
+
 namespace updater {
 
 Environment Environment::real() {
@@ -12,7 +14,10 @@ Environment Environment::real() {
         .monotonic = talvex::clock::steady_now,
         .sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
         .list_ports = talvex_sp::watched_port_lister(),
-        .open_link = [](const std::string& port) { return talvex_sp::Drone(port); },
+        .open_port_events = [] { return talvex_sp::open_hotplug_monitor(); },
+        .open_link = [](const std::string& port) -> std::unique_ptr<talvex_sp::Link> {
+            return std::make_unique<talvex_sp::Drone>(port);
+        },
         // The kernel names the real file, so a symbolic link to the program does not move the
         // firmware folder.
         .executable_path = []() -> std::optional<std::string> {
@@ -21,10 +26,11 @@ Environment Environment::real() {
             if (error) return std::nullopt;
             return path.string();
         },
+        // One write per line, so that a diagnostic from another thread never lands inside it.
         .trace =
             [](const std::string& line) {
-                std::fwrite(line.data(), 1, line.size(), stdout);
-                std::fputc('\n', stdout);
+                const std::string whole = line + '\n';
+                std::fwrite(whole.data(), 1, whole.size(), stdout);
                 std::fflush(stdout);
             },
     };

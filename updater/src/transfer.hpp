@@ -5,7 +5,8 @@
 #include "outcome.hpp"
 #include "talvex/clock.hpp"
 #include "talvex/file.hpp"
-#include "talvex_sp/drone.hpp"
+#include "talvex_sp/link.hpp"
+#include "updater/environment.hpp"
 #include "voice.hpp"
 
 namespace updater {
@@ -14,7 +15,7 @@ inline constexpr std::int64_t location_window_ms = 1200;
 inline constexpr std::uint64_t resend_interval_ms = 2000;
 inline constexpr std::int64_t transfer_limit_ms = 300000;
 
-Outcome update(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-               const talvex::clock::Source& monotonic);
+Outcome update(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image, Voice& voice,
+               const Environment& environment);
 
 }  // namespace updater

@@ -8,6 +8,8 @@
 #include "face.hpp"
 #include "front_outputs.hpp"
 #include "outcome.hpp"
+#include "poll_set.hpp"
+#include "port_changes.hpp"
 #include "voice.hpp"
 
 namespace updater {
@@ -77,8 +79,15 @@ void Updater::run_window_loop(const WindowOutputs& outputs) {
 }
 
 Outcome Updater::serve_new_devices(Voice& speaker) {
+    PortChanges port_changes(environment_);
+    PollSet idle;
+    port_changes.join(idle);
     for (;;) {
-        environment_.sleep(poll_pause);
+        port_changes.rest();
+        do {
+            idle.wait_until(port_changes.deadline(), environment_.monotonic,
+                            environment_.longest_wait);
+        } while (!port_changes.due());
         const auto port = lookup_new_device(known_ports_, environment_.list_ports, speaker);
         if (!port) continue;
         const auto outcome = serve_device(*port, environment_, catalogue_, speaker);
