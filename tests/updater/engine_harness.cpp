@@ -1,6 +1,8 @@
 #include "engine_harness.hpp"
 
 #include <stdlib.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -15,6 +17,20 @@ namespace {
 const std::vector<std::string> stop_ports{"/dev/null/engine-stop-0", "/dev/null/engine-stop-1",
                                           "/dev/null/engine-stop-2", "/dev/null/engine-stop-3"};
 constexpr auto step = std::chrono::milliseconds(5);
+
+// Hot-plug events the test raises on an eventfd it owns.
+class AnnouncedPortEvents final : public talvex_sp::PortEvents {
+public:
+    explicit AnnouncedPortEvents(int fd) : fd_(fd) {}
+    int fd() const override { return fd_; }
+    bool take_events() override {
+        std::uint64_t count = 0;
+        return ::read(fd_, &count, sizeof count) == sizeof count && count > 0;
+    }
+
+private:
+    int fd_;
+};
 }  // namespace
 
 talvex::clock::Source FakeClock::source() const {
@@ -83,6 +99,15 @@ void EngineHarness::fail_listing(bool fail) {
     listing_fails_ = fail;
 }
 
+void EngineHarness::use_port_events() {
+    port_events_ = talvex::UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+}
+
+void EngineHarness::announce_port_change() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(port_events_.get(), &one, sizeof one);
+}
+
 void EngineHarness::use_real_port_listing() {
     std::lock_guard lock(mutex_);
     real_listing_ = true;
@@ -104,10 +129,11 @@ updater::Environment EngineHarness::environment() {
         [source = clock.source()](const std::string& port) -> std::unique_ptr<talvex_sp::Link> {
         return std::make_unique<talvex_sp::Drone>(port, source);
     };
-    // The ports are the test's own list, which no hot-plug event announces: poll it.
-    environment.open_port_events = [] {
-        return talvex::Result<std::unique_ptr<talvex_sp::PortEvents>>(
-            talvex::Error{"the test sets the ports"});
+    // The ports are the test's own list: unless the test announces its changes, poll it.
+    environment.open_port_events =
+        [fd = port_events_.get()]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
+        if (fd < 0) return talvex::Error{"the test sets the ports"};
+        return std::unique_ptr<talvex_sp::PortEvents>(std::make_unique<AnnouncedPortEvents>(fd));
     };
     // The test moves the clock ahead by hand: look at it often.
     environment.longest_wait = std::chrono::milliseconds(5);
@@ -230,6 +256,7 @@ void EngineHarness::stop() {
         ports_.insert(ports_.begin(), stop_ports.begin(), stop_ports.end());
         listing_fails_ = false;
     }
+    if (port_events_.valid()) announce_port_change();
     // Any window or transfer still running is over at its next pass.
     clock.advance(std::chrono::milliseconds(400'000));
     engine_.join();

@@ -35,6 +35,9 @@ const char* const help_text =
     "  --fault-kind KIND      drop, corrupt or mixed (default mixed)\n"
     "  --fault-direction DIR  to-device, from-device or both (default both)\n"
     "  --fault-seed N         seed of the faults (default 1); same seed, same faults\n"
+    "  --latency-timer MS     play a USB serial adapter that holds what the device sends\n"
+    "                         until its latency timer, running every MS ms, next runs out\n"
+    "                         (FTDI's default is 16; default 0, none)\n"
     "\n"
     "The device\n"
     "  --model MODEL          model name (VelkarDroneP5) or number (0x00041005); a number\n"
@@ -195,7 +198,7 @@ bool set_fault_direction(Options& options, std::string_view text) {
     return true;
 }
 
-const std::array<ValueOption, 18> value_options = {{
+const std::array<ValueOption, 19> value_options = {{
     {"--port",
      [](Options& o, std::string_view v) {
          o.port = std::string(v);
@@ -221,6 +224,8 @@ const std::array<ValueOption, 18> value_options = {{
      [](Options& o, std::string_view v) { return set_milliseconds(o.limits.time_limit_ms, v); }},
     {"--linger",
      [](Options& o, std::string_view v) { return set_milliseconds(o.limits.linger_ms, v); }},
+    {"--latency-timer",
+     [](Options& o, std::string_view v) { return set_milliseconds(o.limits.latency_timer_ms, v); }},
 }};
 
 const std::array<FlagOption, 5> flag_options = {{
