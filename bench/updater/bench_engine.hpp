@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "talvex/unique_fd.hpp"
+#include "talvex_sp/hotplug.hpp"
 #include "updater/channel.hpp"
 #include "updater/updater.hpp"
 
@@ -70,7 +70,7 @@ private:
     std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>>
         model_, version_, progress_, status_;
     std::shared_ptr<std::atomic<bool>> plugged_;
-    talvex::UniqueFd announce_;
+    talvex_sp::PortAnnouncer announcer_;
     std::thread thread_;
 };
 

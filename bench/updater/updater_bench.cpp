@@ -1,9 +1,6 @@
 // Prints the engine's figures: the paced transfer against the wire limit with its CPU share, and
 // the answer latency on a bare pseudo-terminal, plug to first block, and memory under a flood;
 // first, what the kernel alone costs per exchange.
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "bench_engine.hpp"
@@ -47,31 +44,13 @@ std::string Devsim::verdict() {
     return line;
 }
 
-namespace {
-
-// A hot-plug event source the bench raises itself, standing in for udev's.
-class AnnouncedPortEvents final : public talvex_sp::PortEvents {
-public:
-    explicit AnnouncedPortEvents(int fd) : fd_(fd) {}
-    int fd() const override { return fd_; }
-    bool take_events() override {
-        std::uint64_t count = 0;
-        return ::read(fd_, &count, sizeof count) == sizeof count;
-    }
-
-private:
-    int fd_;
-};
-
-}  // namespace
-
 BenchEngine::BenchEngine(const ScratchImage& image, std::string port, PortNews news, bool plugged)
     : model_(updater::channel::make<std::string>()),
       version_(updater::channel::make<std::string>()),
       progress_(updater::channel::make<std::string>()),
       status_(updater::channel::make<std::string>(wakeup_)),
       plugged_(std::make_shared<std::atomic<bool>>(false)),
-      announce_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+      announcer_(talvex_sp::PortAnnouncer::create().value()) {
     auto environment = updater::Environment::real();
     environment.executable_path = [exe = (image.root / "velkar_updater").string()] {
         return std::optional<std::string>(exe);
@@ -82,9 +61,9 @@ BenchEngine::BenchEngine(const ScratchImage& image, std::string port, PortNews n
                                                                 : std::vector<std::string>{});
     };
     environment.open_port_events =
-        [news, fd = announce_.get()]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
+        [news, this]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
         if (news == PortNews::Polled) return talvex::Error{"the bench polls"};
-        return std::unique_ptr<talvex_sp::PortEvents>(std::make_unique<AnnouncedPortEvents>(fd));
+        return announcer_.events();
     };
     // The thread owns the engine and the sending ends: once the bench drops its receiving ends the
     // engine's next report fails and it stops.
@@ -104,8 +83,7 @@ BenchEngine::BenchEngine(const ScratchImage& image, std::string port, PortNews n
 Clock::time_point BenchEngine::plug() {
     const auto now = Clock::now();
     *plugged_ = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(announce_.get(), &one, sizeof one);
+    announcer_.announce();
     return now;
 }
 

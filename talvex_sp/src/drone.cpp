@@ -2,6 +2,7 @@
 
 #include "talvex_sp/drone.hpp"
 
+#include <thread>
 #include <utility>
 
 #include "talvex/communication/handler.hpp"
@@ -42,9 +43,14 @@ talvex::protocol::Data Drone::check() {
 }
 
 void Drone::wait(talvex::clock::Nanos deadline) {
+    const auto left = deadline - monotonic_();
     auto* port = std::get_if<SerialPort>(&port_);
-    if (port == nullptr) return;
-    port->wait(deadline - monotonic_());
+    // A port that never opened has nothing to say: the wait lasts to the deadline.
+    if (port == nullptr) {
+        if (left > talvex::clock::Nanos(0)) std::this_thread::sleep_for(left);
+        return;
+    }
+    port->wait(left);
 }
 
 bool Drone::gone() const {

@@ -1,22 +1,17 @@
 // A udev monitor filtered on the tty subsystem.
 
-#include <libudev.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "talvex_sp/hotplug.hpp"
+#include "udev_owned.hpp"
 
 namespace talvex_sp {
 namespace {
 
-struct UdevRelease {
-    void operator()(udev* handle) const { udev_unref(handle); }
-    void operator()(udev_monitor* handle) const { udev_monitor_unref(handle); }
-    void operator()(udev_device* handle) const { udev_device_unref(handle); }
-};
 template <typename Handle>
-using Owned = std::unique_ptr<Handle, UdevRelease>;
+using Owned = detail::UdevOwned<Handle>;
 
 class HotplugMonitor final : public PortEvents {
 public:

@@ -1,8 +1,6 @@
 #include "engine_harness.hpp"
 
 #include <stdlib.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -18,19 +16,6 @@ const std::vector<std::string> stop_ports{"/dev/null/engine-stop-0", "/dev/null/
                                           "/dev/null/engine-stop-2", "/dev/null/engine-stop-3"};
 constexpr auto step = std::chrono::milliseconds(5);
 
-// Hot-plug events the test raises on an eventfd it owns.
-class AnnouncedPortEvents final : public talvex_sp::PortEvents {
-public:
-    explicit AnnouncedPortEvents(int fd) : fd_(fd) {}
-    int fd() const override { return fd_; }
-    bool take_events() override {
-        std::uint64_t count = 0;
-        return ::read(fd_, &count, sizeof count) == sizeof count && count > 0;
-    }
-
-private:
-    int fd_;
-};
 }  // namespace
 
 talvex::clock::Source FakeClock::source() const {
@@ -100,13 +85,10 @@ void EngineHarness::fail_listing(bool fail) {
 }
 
 void EngineHarness::use_port_events() {
-    port_events_ = talvex::UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    port_events_.emplace(talvex_sp::PortAnnouncer::create().value());
 }
 
-void EngineHarness::announce_port_change() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(port_events_.get(), &one, sizeof one);
-}
+void EngineHarness::announce_port_change() { port_events_->announce(); }
 
 void EngineHarness::use_real_port_listing() {
     std::lock_guard lock(mutex_);
@@ -131,9 +113,9 @@ updater::Environment EngineHarness::environment() {
     };
     // The ports are the test's own list: unless the test announces its changes, poll it.
     environment.open_port_events =
-        [fd = port_events_.get()]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
-        if (fd < 0) return talvex::Error{"the test sets the ports"};
-        return std::unique_ptr<talvex_sp::PortEvents>(std::make_unique<AnnouncedPortEvents>(fd));
+        [this]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
+        if (!port_events_) return talvex::Error{"the test sets the ports"};
+        return port_events_->events();
     };
     // The test moves the clock ahead by hand: look at it often.
     environment.longest_wait = std::chrono::milliseconds(5);
@@ -256,7 +238,7 @@ void EngineHarness::stop() {
         ports_.insert(ports_.begin(), stop_ports.begin(), stop_ports.end());
         listing_fails_ = false;
     }
-    if (port_events_.valid()) announce_port_change();
+    if (port_events_) announce_port_change();
     // Any window or transfer still running is over at its next pass.
     clock.advance(std::chrono::milliseconds(400'000));
     engine_.join();

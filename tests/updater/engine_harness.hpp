@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "talvex/system.hpp"
-#include "talvex/unique_fd.hpp"
+#include "talvex_sp/hotplug.hpp"
 #include "updater/environment.hpp"
 #include "updater/updater.hpp"
 
@@ -97,7 +97,7 @@ private:
     bool listing_fails_ = false;
     std::size_t listings_ = 0;
     bool real_listing_ = false;
-    talvex::UniqueFd port_events_;  // an eventfd, once the engine takes hot-plug events
+    std::optional<talvex_sp::PortAnnouncer> port_events_;  // once the engine takes hot-plug events
     Record record_;
     std::atomic<bool> refusing_{false};
     std::atomic<bool> finished_{false};

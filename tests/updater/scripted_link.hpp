@@ -76,9 +76,11 @@ private:
 // The engine's view of the script. Made by the environment's open_link; the script outlives it.
 class ScriptedLink final : public talvex_sp::Link {
 public:
-    explicit ScriptedLink(LinkScript& script) : script_(script), last_write_(script.now()) {}
+    // `connected` false: a port that could not be opened, whose link does nothing.
+    explicit ScriptedLink(LinkScript& script, bool connected = true)
+        : script_(script), connected_(connected), last_write_(script.now()) {}
 
-    bool is_connected() const override { return true; }
+    bool is_connected() const override { return connected_; }
     talvex::protocol::Data check() override { return script_.take(); }
     bool send(std::span<const std::uint8_t> frame) override;
     bool request(talvex::system::DeviceType target, talvex::protocol::DataType wanted) override;
@@ -89,6 +91,7 @@ public:
 
 private:
     LinkScript& script_;
+    bool connected_;
     Nanos last_write_;
 };
 

@@ -73,7 +73,8 @@ struct Service {
           face(face == FaceKind::Terminal ? updater::terminal_face() : updater::window_face()) {
         environment.monotonic = script.clock();
         environment.open_link = [this](const std::string&) {
-            return std::unique_ptr<talvex_sp::Link>(std::make_unique<ScriptedLink>(script));
+            return std::unique_ptr<talvex_sp::Link>(
+                std::make_unique<ScriptedLink>(script, script.now() >= opens_at));
         };
         trace = [this](const std::string& line) { record.note("trace " + line); };
         catalogue.push_back(make_image());
@@ -99,6 +100,7 @@ struct Service {
     updater::Voice::Trace trace;
     std::vector<talvex::file::EncryptedBinary> catalogue;
     std::string last_status;
+    Nanos opens_at{0};  // before then the port cannot be opened
 };
 
 // A device in its bootloader that answers at once and then asks for each next pair of blocks
@@ -135,6 +137,32 @@ template <class Case>
 std::string case_name(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
+
+// --- A port that cannot be opened yet is tried again within the information window.
+
+struct OpenCase {
+    std::string name;
+    std::int64_t opens_at_ms;
+    std::vector<std::string> reports;
+};
+
+class OpenRetry : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenRetry, APortIsTriedUntilTheInformationWindowIsOver) {
+    Service service(nullptr);
+    service.opens_at = at_ms(GetParam().opens_at_ms);
+    service.serve();
+    const auto& events = service.record.events;
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.begin() + 2), GetParam().reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundary, OpenRetry,
+    testing::Values(OpenCase{"OpensAtOnce", 0, {"0 Connected"}},
+                    OpenCase{"OpensInTheWindowsLastMillisecond", 1201, {"1201 Connected"}},
+                    OpenCase{"OpensOneMillisecondLate", 1202, {"1201 Failed to Connect"}}),
+    case_name<OpenCase>);
 
 // --- The information window: 1,200 ms, over once 1,201 ms have passed.
 

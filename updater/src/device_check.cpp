@@ -44,13 +44,12 @@ std::optional<Outcome> act_on_mode(talvex_sp::Link& link,
 std::unique_ptr<talvex_sp::Link> open_within_window(const std::string& port,
                                                     const Environment& environment) {
     const auto give_up_at = over_at(environment.monotonic(), information_window_ms);
-    const PollSet nothing_to_watch;
     for (;;) {
         auto link = environment.open_link(port);
         const auto now = environment.monotonic();
         if (link->is_connected() || now >= give_up_at) return link;
-        nothing_to_watch.wait_until(std::min(now + open_retry, give_up_at), environment.monotonic,
-                                    environment.longest_wait);
+        // A link that never opened sleeps to the deadline it is given.
+        wait_on_line(*link, std::min(now + open_retry, give_up_at), environment);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "talvex/result.hpp"
+#include "talvex/unique_fd.hpp"
 
 namespace talvex_sp {
 
@@ -25,5 +26,21 @@ inline constexpr const char* udev_control = "/run/udev/control";
 // (no udev daemon, no netlink socket).
 talvex::Result<std::unique_ptr<PortEvents>> open_hotplug_monitor(
     const std::string& control_path = udev_control);
+
+// Events raised by hand, for a caller that learns of its ports its own way (a test's port list, a
+// bench that plugs a simulated device).
+class PortAnnouncer {
+public:
+    static talvex::Result<PortAnnouncer> create();
+
+    // Tells every event source given out that the ports have changed.
+    void announce() const;
+    // An event source on this announcer; it must not outlive it.
+    std::unique_ptr<PortEvents> events() const;
+
+private:
+    explicit PortAnnouncer(talvex::UniqueFd fd) : fd_(std::move(fd)) {}
+    talvex::UniqueFd fd_;
+};
 
 }  // namespace talvex_sp

@@ -25,7 +25,8 @@ public:
     virtual std::uint64_t get_time_passed_from_last_transfer() const = 0;
     // The moment of the last successful write on the link's monotonic clock.
     virtual talvex::clock::Nanos time_last_transfer() const = 0;
-    // Sleeps until bytes arrive, the device goes, or the monotonic clock reaches `deadline`.
+    // Sleeps until bytes arrive, the device goes, or the monotonic clock reaches `deadline`; a
+    // link that is not connected sleeps to the deadline.
     virtual void wait(talvex::clock::Nanos deadline) = 0;
     // True once the device has gone (hang-up, I/O error): nothing more is read or written.
     virtual bool gone() const = 0;
