@@ -26,7 +26,6 @@ public:
     talvex::clock::Nanos deadline() const;
     // True once, when the list is due to be looked at.
     bool due();
-    bool has_events() const { return events_ != nullptr; }
 
 private:
     const Environment& environment_;

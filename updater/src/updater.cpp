@@ -15,7 +15,7 @@
 namespace updater {
 namespace {
 
-constexpr std::chrono::milliseconds poll_pause{100};
+constexpr std::chrono::milliseconds poll_pause = PortChanges::poll_pause;
 constexpr const char* no_firmware_files = "No firmware files";
 
 }  // namespace
