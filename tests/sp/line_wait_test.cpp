@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include "link_helpers.hpp"
@@ -29,6 +30,7 @@ enum class Wakes { OnBytes, OnHangUp };
 
 struct WakeCase {
     const char* name;
+    friend void PrintTo(const WakeCase& row, std::ostream* out) { *out << row.name; }
     Wakes cause;
     bool gone;
 };

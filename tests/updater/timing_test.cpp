@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,7 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 
 struct OpenCase {
     std::string name;
+    friend void PrintTo(const OpenCase& row, std::ostream* out) { *out << row.name; }
     std::int64_t opens_at_ms;
     std::vector<std::string> reports;
 };
@@ -168,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct InformationCase {
     std::string name;
+    friend void PrintTo(const InformationCase& row, std::ostream* out) { *out << row.name; }
     std::int64_t answer_at_ms;
     bool served;
 };
@@ -208,6 +211,7 @@ TEST(RequestPace, NoFasterThanARequestTakesOnTheWire) {
 
 struct LocationCase {
     std::string name;
+    friend void PrintTo(const LocationCase& row, std::ostream* out) { *out << row.name; }
     std::optional<std::int64_t> location_at_ms;
     std::int64_t first_update_ms;
     bool reported;
@@ -239,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ResendCase {
     std::string name;
+    friend void PrintTo(const ResendCase& row, std::ostream* out) { *out << row.name; }
     std::vector<std::int64_t> repeats_at_ms;  // the device asks again for the block it has
     std::vector<std::int64_t> update_times_ms;
 };
@@ -273,6 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Boundary, Resend,
 
 struct LimitCase {
     std::string name;
+    friend void PrintTo(const LimitCase& row, std::ostream* out) { *out << row.name; }
     std::int64_t complete_at_ms;
     Outcome outcome;
     std::int64_t ended_at_ms;
@@ -302,6 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Boundary, TransferLimit,
 
 struct ReportCase {
     std::string name;
+    friend void PrintTo(const ReportCase& row, std::ostream* out) { *out << row.name; }
     FaceKind face;
     std::chrono::milliseconds step;
     std::vector<std::string> first_reports;
@@ -362,6 +369,7 @@ TEST(ReportPace, TerminalWaitsForTheDeviceToMoveOnFromBlockZero) {
 
 struct GoneCase {
     std::string name;
+    friend void PrintTo(const GoneCase& row, std::ostream* out) { *out << row.name; }
     FaceKind face;
     std::int64_t gone_at_ms;
     bool answers;
