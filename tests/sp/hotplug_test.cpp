@@ -1,8 +1,8 @@
 // Where no udev daemon runs, no monitor is offered: the engine then polls the port list.
 
-#include <gtest/gtest.h>
-
 #include "talvex_sp/hotplug.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
