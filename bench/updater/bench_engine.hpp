@@ -2,6 +2,7 @@
 // One terminal-face engine on its own thread, serving a single port the bench names, with the
 // moment each status text arrived.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "talvex_sp/hotplug.hpp"
 #include "updater/channel.hpp"
 #include "updater/updater.hpp"
 
@@ -29,20 +31,46 @@ struct ScratchImage {
     std::filesystem::path file() const { return root / "firmware" / "p5.bin"; }
 };
 
+// velkar_devsim on a pseudo-terminal of its own, ended (and its verdict read) on release.
+class Devsim {
+public:
+    // `arguments` go before the image path.
+    Devsim(const std::string& arguments, const std::filesystem::path& image);
+    ~Devsim();
+    Devsim(const Devsim&) = delete;
+    Devsim& operator=(const Devsim&) = delete;
+    // Empty when it did not start.
+    const std::string& pty() const { return pty_; }
+    // Its last line ("PASS: ..." or "FAIL: ..."), waiting for it to end.
+    std::string verdict();
+
+private:
+    FILE* pipe_ = nullptr;
+    std::string pty_;
+};
+
+enum class PortNews { Polled, Announced };
+
 class BenchEngine {
 public:
-    BenchEngine(const ScratchImage& image, std::string port);
+    // With `news` Announced the engine wakes on a hot-plug event, as from udev; Polled, it finds
+    // the port at its next 100 ms poll. The port is plugged in at construction unless `plugged`
+    // is false.
+    BenchEngine(const ScratchImage& image, std::string port, PortNews news = PortNews::Polled,
+                bool plugged = true);
     ~BenchEngine();
+    // Plugs the port in now; the moment it did.
+    Clock::time_point plug();
     // Waits for a status text (bounded); its arrival time.
     std::optional<Clock::time_point> wait_status(const std::string& text,
                                                  std::chrono::seconds limit);
 
 private:
-    std::shared_ptr<updater::channel::Wakeup> wakeup_ =
-        std::make_shared<updater::channel::Wakeup>();
+    std::shared_ptr<updater::channel::Wakeup> wakeup_ = updater::channel::Wakeup::create().value();
     std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>>
         model_, version_, progress_, status_;
-    std::shared_ptr<std::vector<std::string>> ports_;
+    std::shared_ptr<std::atomic<bool>> plugged_;
+    talvex_sp::PortAnnouncer announcer_;
     std::thread thread_;
 };
 

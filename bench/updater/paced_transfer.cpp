@@ -28,25 +28,17 @@ struct Run {
     double cpu = 0;   // the engine's CPU seconds over the same stretch
 };
 
-std::optional<Run> one_transfer() {
+std::optional<Run> one_transfer(const std::string& devsim_arguments = "") {
     ScratchImage image(40'960);
-    FILE* devsim = popen(
-        (std::string(VELKAR_DEVSIM) + " --time-limit 60000 " + image.file().string()).c_str(), "r");
-    char line[256] = {};
-    if (devsim == nullptr || std::fgets(line, sizeof line, devsim) == nullptr) return std::nullopt;
-    std::string pty(line + 4);
-    pty.erase(pty.find_last_not_of('\n') + 1);
-
-    BenchEngine engine(image, pty);
+    Devsim devsim("--time-limit 60000 " + devsim_arguments, image.file());
+    if (devsim.pty().empty()) return std::nullopt;
+    BenchEngine engine(image, devsim.pty());
     const auto first = engine.wait_status("Transfer first block", std::chrono::seconds(10));
     const double cpu_start = process_cpu_seconds();
     const auto done = engine.wait_status("Update Complete", std::chrono::seconds(60));
     const double cpu = process_cpu_seconds() - cpu_start;
-    char verdict[256] = {};
-    std::fgets(verdict, sizeof verdict, devsim);
-    pclose(devsim);
     if (!first || !done) return std::nullopt;
-    std::printf("  device verdict: %s", verdict);
+    std::printf("  device verdict: %s", devsim.verdict().c_str());
     return Run{std::chrono::duration<double>(*done - *first).count(), cpu};
 }
 
@@ -74,6 +66,15 @@ bool paced_transfer() {
     std::printf(
         "engine CPU during that transfer: %.3f s of %.3f s wall = %.2f %% (target <= 5 %%)\n",
         median.cpu, median.wall, 100.0 * median.cpu / median.wall);
+    // A USB serial adapter whose driver keeps FTDI's default 16 ms latency timer: what asking
+    // for low latency saves, where the driver honours it.
+    const auto slow = one_transfer("--latency-timer 16");
+    if (!slow) {
+        std::printf("paced transfer behind a 16 ms latency timer: did not complete\n");
+        return false;
+    }
+    std::printf("paced transfer behind a 16 ms latency timer: %.3f s, ratio %.4f x\n", slow->wall,
+                slow->wall / wire);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Prints the engine's figures: the paced transfer against the wire limit with its CPU share, and
-// the answer latency on a bare pseudo-terminal; first, what the kernel alone costs per exchange.
+// the answer latency on a bare pseudo-terminal, plug to first block, and memory under a flood;
+// first, what the kernel alone costs per exchange.
 #include <cstdio>
 
 #include "bench_engine.hpp"
@@ -8,6 +9,8 @@ namespace bench {
 bool pty_round_trip();
 bool paced_transfer();
 bool answer_latency();
+bool plug_to_first_block();
+bool flood_memory();
 
 ScratchImage::ScratchImage(std::size_t size) {
     std::string pattern = (std::filesystem::temp_directory_path() / "engine-bench-XXXXXX").string();
@@ -22,20 +25,45 @@ ScratchImage::ScratchImage(std::size_t size) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
-BenchEngine::BenchEngine(const ScratchImage& image, std::string port)
+Devsim::Devsim(const std::string& arguments, const std::filesystem::path& image)
+    : pipe_(popen((std::string(VELKAR_DEVSIM) + " " + arguments + " " + image.string()).c_str(),
+                  "r")) {
+    char line[256] = {};
+    if (pipe_ == nullptr || std::fgets(line, sizeof line, pipe_) == nullptr) return;
+    pty_ = std::string(line).substr(4);
+    pty_.erase(pty_.find_last_not_of('\n') + 1);
+}
+
+Devsim::~Devsim() {
+    if (pipe_ != nullptr) pclose(pipe_);
+}
+
+std::string Devsim::verdict() {
+    char line[256] = {};
+    if (pipe_ == nullptr || std::fgets(line, sizeof line, pipe_) == nullptr) return "no verdict\n";
+    return line;
+}
+
+BenchEngine::BenchEngine(const ScratchImage& image, std::string port, PortNews news, bool plugged)
     : model_(updater::channel::make<std::string>()),
       version_(updater::channel::make<std::string>()),
       progress_(updater::channel::make<std::string>()),
       status_(updater::channel::make<std::string>(wakeup_)),
-      ports_(std::make_shared<std::vector<std::string>>()) {
+      plugged_(std::make_shared<std::atomic<bool>>(false)),
+      announcer_(talvex_sp::PortAnnouncer::create().value()) {
     auto environment = updater::Environment::real();
     environment.executable_path = [exe = (image.root / "velkar_updater").string()] {
         return std::optional<std::string>(exe);
     };
-    // Empty at the snapshot, the device's port from the first poll on.
-    environment.list_ports = [calls = std::make_shared<int>(0), port]() mutable {
-        return std::optional<std::vector<std::string>>(
-            (*calls)++ == 0 ? std::vector<std::string>{} : std::vector<std::string>{port});
+    // Empty at the snapshot and until plugged, the device's port from then on.
+    environment.list_ports = [plugged = plugged_, port] {
+        return std::optional<std::vector<std::string>>(*plugged ? std::vector<std::string>{port}
+                                                                : std::vector<std::string>{});
+    };
+    environment.open_port_events =
+        [news, this]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
+        if (news == PortNews::Polled) return talvex::Error{"the bench polls"};
+        return announcer_.events();
     };
     // The thread owns the engine and the sending ends: once the bench drops its receiving ends the
     // engine's next report fails and it stops.
@@ -45,6 +73,18 @@ BenchEngine::BenchEngine(const ScratchImage& image, std::string port)
                            status = std::move(status_.first)]() mutable {
         engine.run(model, version, progress, status);
     });
+    if (plugged) {
+        // After the snapshot, as a device plugged in once the program is up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        plug();
+    }
+}
+
+Clock::time_point BenchEngine::plug() {
+    const auto now = Clock::now();
+    *plugged_ = true;
+    announcer_.announce();
+    return now;
 }
 
 BenchEngine::~BenchEngine() { thread_.detach(); }
@@ -68,6 +108,10 @@ int main() {
     const bool floor = bench::pty_round_trip();
     const bool paced = bench::paced_transfer();
     const bool latency = bench::answer_latency();
+    const bool plug = bench::plug_to_first_block();
+    const bool flood = bench::flood_memory();
     std::fflush(stdout);
-    std::_Exit(floor && paced && latency ? 0 : 1);  // engine threads are left to end with the process
+    std::_Exit(floor && paced && latency && plug && flood
+                   ? 0
+                   : 1);  // engine threads are left to end with the process
 }

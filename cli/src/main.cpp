@@ -44,7 +44,10 @@ talvex::Result<void> run_on_screen(talvex::UniqueFd resize, updater::Environment
     if (!drawing) return talvex::Error{drawing.error()};
     auto& screen = *drawing;
 
-    auto wakeup = std::make_shared<channel::Wakeup>();
+    // Without its wake-up the main loop could not sleep; the terminal is given back on return.
+    auto created = channel::Wakeup::create();
+    if (!created) return Error{created.error()};
+    auto wakeup = std::move(*created);
     auto [input_sender, input_receiver] = channel::make<cli::input::Event>(wakeup);
     auto input = [events = std::move(input_sender), resize = std::move(resize), wakeup]() mutable {
         pthread_setname_np(pthread_self(), "input");

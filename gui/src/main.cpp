@@ -58,7 +58,12 @@ int main(int argc, char** argv) {
 
     {
         gui::WindowHost host(api, window);
-        gui::attach_updater_handler(api, window, environment_for(parsed->options));
+        // Without its handler the page could never start the engine: say so rather than show a
+        // window that does nothing.
+        if (!gui::attach_updater_handler(api, window, environment_for(parsed->options))) {
+            std::cerr << "Failed to attach the updater to the window!\n";
+            return 1;
+        }
         api.load_html(window, gui::kEmbeddedPage,
                       static_cast<std::uint32_t>(gui::kEmbeddedPageSize), nullptr);
         gtk_window_present(GTK_WINDOW(gtk_widget_get_toplevel(static_cast<GtkWidget*>(window))));

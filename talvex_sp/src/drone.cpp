@@ -1,7 +1,8 @@
-// The link to one device: frames out, one received message per poll.
+// The link to one device: frames out, received messages in, and waits on the line.
 
 #include "talvex_sp/drone.hpp"
 
+#include <thread>
 #include <utility>
 
 #include "talvex/communication/handler.hpp"
@@ -27,14 +28,34 @@ const std::string* Drone::open_error() const { return std::get_if<std::string>(&
 talvex::protocol::Data Drone::check() {
     auto* port = std::get_if<SerialPort>(&port_);
     if (port == nullptr) return talvex::protocol::Data{};
-    const auto count = port->read(buffer_);
-    if (count) receiver_.push_slice(std::span(buffer_).first(*count));
-    // The receiver is consulted even when the line is quiet: a frame queued behind an earlier
-    // one would otherwise wait until the device says something more.
-    if (receiver_.check() != ReceiverState::FrameReady) return talvex::protocol::Data{};
+    // Bytes behind an earlier frame come first; the port is read only once they are used up.
+    auto state = receiver_.check();
+    if (state != ReceiverState::FrameReady) {
+        const auto count = port->read_now(buffer_);
+        if (!count || *count == 0) return talvex::protocol::Data{};
+        receiver_.push_slice(std::span(buffer_).first(*count));
+        state = receiver_.check();
+    }
+    if (state != ReceiverState::FrameReady) return talvex::protocol::Data{};
     receiver_.clear();
     time_last_receive_ = monotonic_();
     return talvex::communication::handler::check(receiver_.get_header(), receiver_.get_data());
+}
+
+void Drone::wait(talvex::clock::Nanos deadline) {
+    const auto left = deadline - monotonic_();
+    auto* port = std::get_if<SerialPort>(&port_);
+    // A port that never opened has nothing to say: the wait lasts to the deadline.
+    if (port == nullptr) {
+        if (left > talvex::clock::Nanos(0)) std::this_thread::sleep_for(left);
+        return;
+    }
+    port->wait(left);
+}
+
+bool Drone::gone() const {
+    const auto* port = std::get_if<SerialPort>(&port_);
+    return port != nullptr && port->gone();
 }
 
 bool Drone::send(std::span<const std::uint8_t> frame) {

@@ -2,21 +2,15 @@
 
 #include "talvex_sp/port_list.hpp"
 
-#include <libudev.h>
-
-#include <memory>
 #include <utility>
+
+#include "udev_owned.hpp"
 
 namespace talvex_sp {
 namespace {
 
-struct UdevRelease {
-    void operator()(udev* handle) const { udev_unref(handle); }
-    void operator()(udev_enumerate* handle) const { udev_enumerate_unref(handle); }
-    void operator()(udev_device* handle) const { udev_device_unref(handle); }
-};
 template <typename Handle>
-using Owned = std::unique_ptr<Handle, UdevRelease>;
+using Owned = detail::UdevOwned<Handle>;
 
 // Virtual consoles and pseudo-terminals have no parent device; real ports (USB, PCI, platform,
 // Bluetooth) always do.

@@ -1,11 +1,15 @@
-// termios side of the serial link: open, line settings and 1 ms bounded reads and writes.
+// termios side of the serial link: open, line settings, bounded reads and writes, and telling a
+// quiet line from a device that has gone.
 
 #include "talvex_sp/serial_port.hpp"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +20,7 @@ namespace talvex_sp {
 namespace {
 
 constexpr int wait_limit_ms = 1;
+constexpr short gone_events = POLLHUP | POLLERR | POLLNVAL;
 
 // Raw 8N1 at 57,600 baud without flow control: the only line the device family speaks.
 bool configure_line(int fd) {
@@ -31,6 +36,16 @@ bool configure_line(int fd) {
     return tcsetattr(fd, TCSANOW, &settings) == 0;
 }
 
+// USB serial adapters hold received bytes until a latency timer runs out (16 ms on FTDI), which
+// would add that much to every exchange; their drivers shorten it on request. Ports without the
+// setting (pseudo-terminals, CDC-ACM) are used as they are.
+void ask_for_low_latency(int fd) {
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) != 0) return;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    [[maybe_unused]] const int ignored = ioctl(fd, TIOCSSERIAL, &serial);
+}
+
 // True when the port is ready for the wanted event within the wait limit; a hang-up or error
 // without that readiness is a failure.
 bool wait_for(int fd, short event) {
@@ -42,49 +57,73 @@ bool wait_for(int fd, short event) {
     return ready > 0 && (watched.revents & event) != 0;
 }
 
+bool device_gone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE || error == EBADF;
+}
+
 }  // namespace
 
 std::variant<SerialPort, std::string> SerialPort::open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::string(std::strerror(errno));
-    SerialPort port(fd);  // closes the descriptor on every failure below
-    if (ioctl(fd, TIOCEXCL) != 0 || !configure_line(fd)) return std::string(std::strerror(errno));
-    // Whatever sat in the line before we opened it belongs to nobody's conversation with us.
-    if (tcflush(fd, TCIOFLUSH) != 0) return std::string(std::strerror(errno));
-    return port;
-}
-
-SerialPort::SerialPort(SerialPort&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
+    talvex::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) return std::string(std::strerror(errno));
+    // The exclusive-open flag does not bind root; an advisory lock does, so two updaters never
+    // share one device.
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK ? std::string("Port in use by another program")
+                                    : std::string(std::strerror(errno));
     }
-    return *this;
+    if (ioctl(fd.get(), TIOCEXCL) != 0 || !configure_line(fd.get())) {
+        return std::string(std::strerror(errno));
+    }
+    ask_for_low_latency(fd.get());
+    // Whatever sat in the line before we opened it belongs to nobody's conversation with us.
+    if (tcflush(fd.get(), TCIOFLUSH) != 0) return std::string(std::strerror(errno));
+    return SerialPort(std::move(fd));
 }
 
-SerialPort::~SerialPort() {
-    if (fd_ >= 0) ::close(fd_);
-}
+void SerialPort::note_failure(int error) { gone_ = gone_ || device_gone(error); }
 
 std::optional<std::size_t> SerialPort::read(std::span<std::uint8_t> buffer) {
-    if (buffer.empty() || !wait_for(fd_, POLLIN)) return std::nullopt;
-    const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
+    if (buffer.empty() || gone_ || !wait_for(fd_.get(), POLLIN)) return std::nullopt;
+    const ssize_t count = ::read(fd_.get(), buffer.data(), buffer.size());
     // Zero bytes after readiness means the far end hung up.
     if (count <= 0) return std::nullopt;
     return static_cast<std::size_t>(count);
 }
 
+talvex::Result<std::size_t> SerialPort::read_now(std::span<std::uint8_t> buffer) {
+    if (gone_) return talvex::Error{"the device has gone"};
+    // A raw line with no bytes waiting reads as empty; a hang-up shows in the wait, and a
+    // pseudo-terminal whose far side closed reads as EIO.
+    const ssize_t count = ::read(fd_.get(), buffer.data(), buffer.size());
+    if (count >= 0) return static_cast<std::size_t>(count);
+    note_failure(errno);
+    if (gone_) return talvex::Error{std::strerror(errno)};
+    return std::size_t{0};
+}
+
 // The port nearly always has room: write at once, and wait only when it takes nothing now.
 std::optional<std::size_t> SerialPort::write(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return std::nullopt;
-    ssize_t count = ::write(fd_, bytes.data(), bytes.size());
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(fd_, POLLOUT)) {
-        count = ::write(fd_, bytes.data(), bytes.size());
+    if (bytes.empty() || gone_) return std::nullopt;
+    ssize_t count = ::write(fd_.get(), bytes.data(), bytes.size());
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(fd_.get(), POLLOUT)) {
+        count = ::write(fd_.get(), bytes.data(), bytes.size());
     }
+    if (count < 0) note_failure(errno);
     if (count <= 0) return std::nullopt;
     return static_cast<std::size_t>(count);
+}
+
+void SerialPort::wait(std::chrono::nanoseconds timeout) {
+    if (gone_) return;
+    if (timeout < std::chrono::nanoseconds(0)) timeout = std::chrono::nanoseconds(0);
+    const timespec limit{.tv_sec = static_cast<time_t>(timeout.count() / 1'000'000'000),
+                         .tv_nsec = static_cast<long>(timeout.count() % 1'000'000'000)};
+    pollfd watched{.fd = fd_.get(), .events = POLLIN, .revents = 0};
+    // A hung-up line also reads as readable, with nothing to read: it must not look like bytes.
+    if (::ppoll(&watched, 1, &limit, nullptr) > 0 && (watched.revents & gone_events) != 0) {
+        gone_ = true;
+    }
 }
 
 }  // namespace talvex_sp

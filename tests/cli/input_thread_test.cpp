@@ -74,7 +74,7 @@ protected:
     UniqueFd controller_;
     UniqueFd terminal_;
     UniqueFd resize_;
-    std::shared_ptr<channel::Wakeup> wakeup_ = std::make_shared<channel::Wakeup>();
+    std::shared_ptr<channel::Wakeup> wakeup_ = channel::Wakeup::create().value();
     std::optional<channel::Receiver<Event>> receiver_;
     std::thread thread_;
 };

@@ -21,7 +21,7 @@ using input::Event;
 using Texts = screen::ScreenTexts;
 
 struct Loop {
-    std::shared_ptr<channel::Wakeup> wakeup = std::make_shared<channel::Wakeup>();
+    std::shared_ptr<channel::Wakeup> wakeup = channel::Wakeup::create().value();
     std::pair<channel::Sender<Event>, channel::Receiver<Event>> input =
         channel::make<Event>(wakeup);
     std::pair<channel::Sender<std::string>, channel::Receiver<std::string>> model =

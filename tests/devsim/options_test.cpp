@@ -60,12 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodCase{"RunSettings",
                              {"--no-pacing", "-v", "--keep-serving", "--expect-nothing",
                               "--time-limit", "5", "--linger", "0", "--answer-delay", "7", "--port",
-                              "/dev/ttyS1", "image.bin"},
+                              "/dev/ttyS1", "--latency-timer", "16", "image.bin"},
                              [](const Options& o) {
                                  return !o.limits.paced && o.verbose && o.limits.keep_serving &&
                                         o.expect_nothing && o.limits.time_limit_ms == 5 &&
                                         o.limits.linger_ms == 0 && o.limits.answer_delay_ms == 7 &&
-                                        o.port == "/dev/ttyS1";
+                                        o.port == "/dev/ttyS1" && o.limits.latency_timer_ms == 16;
                              }}),
     [](const auto& info) { return info.param.name; });
 

@@ -15,6 +15,12 @@ constexpr std::uint16_t blocks_per_update = 2;
 ScriptedHost::ScriptedHost(const std::string& path, HostSettings settings)
     : link_(path), settings_(settings), started_(talvex::clock::steady_now()) {}
 
+// One look at the line, after waiting at most 1 ms for it to say something.
+talvex::protocol::Data ScriptedHost::look() {
+    link_.wait(talvex::clock::steady_now() + std::chrono::milliseconds(1));
+    return link_.check();
+}
+
 bool ScriptedHost::time_left() const {
     return talvex::clock::whole_millis(talvex::clock::steady_now() - started_) <
            settings_.give_up_ms;
@@ -24,7 +30,7 @@ std::optional<talvex::protocol::Information> ScriptedHost::wait_until_ready() {
     while (time_left()) {
         link_.request(settings_.device, DataType::Information);
         for (int poll = 0; poll < 20; ++poll) {
-            const auto message = link_.check();
+            const auto message = look();
             const auto* information = std::get_if<talvex::protocol::Information>(&message);
             if (information == nullptr) continue;
             record_.informations.push_back(*information);
@@ -45,7 +51,7 @@ bool ScriptedHost::send_image(const talvex::file::EncryptedBinary& image) {
     while (!located && time_left()) {
         link_.request(settings_.device, DataType::UpdateLocation);
         for (int poll = 0; poll < 20 && !located; ++poll) {
-            const auto message = link_.check();
+            const auto message = look();
             if (const auto* location = std::get_if<talvex::protocol::UpdateLocation>(&message)) {
                 record_.asked.push_back(location->index_block_next);
                 located = true;
@@ -59,7 +65,7 @@ bool ScriptedHost::send_image(const talvex::file::EncryptedBinary& image) {
             ++record_.resends;
             send_update(pending);
         }
-        const auto message = link_.check();
+        const auto message = look();
         if (const auto* information = std::get_if<talvex::protocol::Information>(&message)) {
             record_.informations.push_back(*information);
             if (information->mode_update == ModeUpdate::Complete) return true;

@@ -42,6 +42,7 @@ public:
 private:
     bool time_left() const;
     void send_update(const talvex::protocol::Update& update);
+    talvex::protocol::Data look();
 
     talvex_sp::Drone link_;
     HostSettings settings_;

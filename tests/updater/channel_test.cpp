@@ -41,7 +41,7 @@ TEST(Channel, SendFailsOnceTheReceiverIsGoneEvenByAssignment) {
 }
 
 TEST(Channel, OneWakeupServesSeveralChannelsWithoutSpinning) {
-    auto wakeup = std::make_shared<updater::channel::Wakeup>();
+    auto wakeup = updater::channel::Wakeup::create().value();
     auto [text_sender, text_receiver] = updater::channel::make<std::string>(wakeup);
     auto [number_sender, number_receiver] = updater::channel::make<int>(wakeup);
     EXPECT_FALSE(wakeup->wait(std::chrono::milliseconds(0)));

@@ -15,6 +15,7 @@ namespace {
 const std::vector<std::string> stop_ports{"/dev/null/engine-stop-0", "/dev/null/engine-stop-1",
                                           "/dev/null/engine-stop-2", "/dev/null/engine-stop-3"};
 constexpr auto step = std::chrono::milliseconds(5);
+
 }  // namespace
 
 Install::Install() {
@@ -77,6 +78,12 @@ void EngineHarness::fail_listing(bool fail) {
     listing_fails_ = fail;
 }
 
+void EngineHarness::use_port_events() {
+    port_events_.emplace(talvex_sp::PortAnnouncer::create().value());
+}
+
+void EngineHarness::announce_port_change() { port_events_->announce(); }
+
 void EngineHarness::use_real_port_listing() {
     std::lock_guard lock(mutex_);
     real_listing_ = true;
@@ -94,9 +101,18 @@ updater::Environment EngineHarness::environment() {
     auto environment = updater::Environment::real();
     environment.monotonic = clock.source();
     environment.list_ports = [this] { return list(); };
-    environment.open_link = [source = clock.source()](const std::string& port) {
-        return talvex_sp::Drone(port, source);
+    environment.open_link =
+        [source = clock.source()](const std::string& port) -> std::unique_ptr<talvex_sp::Link> {
+        return std::make_unique<talvex_sp::Drone>(port, source);
     };
+    // The ports are the test's own list: unless the test announces its changes, poll it.
+    environment.open_port_events =
+        [this]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
+        if (!port_events_) return talvex::Error{"the test sets the ports"};
+        return port_events_->events();
+    };
+    // The test moves the clock ahead by hand: look at it often.
+    environment.longest_wait = std::chrono::milliseconds(5);
     environment.executable_path = [path = install.executable().string()] {
         return std::optional<std::string>(path);
     };
@@ -217,6 +233,7 @@ void EngineHarness::stop() {
         ports_.insert(ports_.begin(), stop_ports.begin(), stop_ports.end());
         listing_fails_ = false;
     }
+    if (port_events_) announce_port_change();
     // Any window or transfer still running is over at its next pass, and a window face still
     // waiting for images ends at the report that their arrival makes.
     clock.advance(std::chrono::milliseconds(400'000));

@@ -18,6 +18,7 @@
 
 #include "fake_clock.hpp"
 #include "talvex/system.hpp"
+#include "talvex_sp/hotplug.hpp"
 #include "updater/environment.hpp"
 #include "updater/updater.hpp"
 
@@ -68,6 +69,10 @@ public:
     // Lists the machine's ports (under the plug-in harness) instead of the ones the test sets.
     void use_real_port_listing();
     void fail_listing(bool fail);
+    // Gives the engine a hot-plug event source, so that it looks at the ports only when told.
+    void use_port_events();
+    // Tells the engine, as udev would, that the ports have changed.
+    void announce_port_change();
     void start();
     // Waits (bounded) until the record satisfies `done`; false when the time ran out.
     bool wait_for(const std::function<bool(const Record&)>& done,
@@ -93,6 +98,7 @@ private:
     bool listing_fails_ = false;
     std::size_t listings_ = 0;
     bool real_listing_ = false;
+    std::optional<talvex_sp::PortAnnouncer> port_events_;  // once the engine takes hot-plug events
     Record record_;
     std::atomic<bool> refusing_{false};
     std::atomic<bool> finished_{false};

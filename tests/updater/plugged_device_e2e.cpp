@@ -55,8 +55,12 @@ TEST_P(PluggedDevice, UnplugInMidTransferThenReplugCompletes) {
         std::string verdict;
         EXPECT_FALSE(pulled.passed(verdict)) << verdict;  // it left with half an image
     }
+    // The line hung up when the device left: the service is over at once, not at the limit.
+    ASSERT_TRUE(engine.wait_for([](const Record& r) {
+        return contains(r.status, "Device disconnected") ||
+               contains(r.trace, "Device disconnected");
+    }));
     ASSERT_TRUE(plug_harness::unplug("ttyUSB0"));
-    engine.clock.advance(300'001ms);  // the engine tries the lost line until the transfer limit
     ASSERT_TRUE(engine.wait_for_listings(2));
 
     DevsimProcess again(image);

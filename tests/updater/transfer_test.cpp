@@ -234,11 +234,17 @@ TEST_P(Transfer, UnpluggedInMidTransferThenPluggedInAgainIsServedFromTheStart) {
     start_and_plug(first.port());
     ASSERT_TRUE(wait_for_updates(first, 11));
     engine.set_ports({});
-    // The engine keeps trying the lost line until the transfer limit.
-    engine.clock.advance(300'001ms);
+    // The hang-up ends the service at once, long before the transfer limit.
     wait_until_transfer_ended();
     ASSERT_TRUE(engine.wait_for_listings(2));
     EXPECT_FALSE(first.holds_image());
+    if (terminal()) {
+        const auto ended = engine.record().status;
+        EXPECT_EQ(Texts(ended.end() - 2, ended.end()),
+                  (Texts{"Device disconnected", "Waiting for connect New device."}));
+    } else {
+        EXPECT_TRUE(contains(engine.record().trace, "Device disconnected"));
+    }
 
     FlashDevice again(image, FlashPlan{});
     engine.set_ports({again.port()});

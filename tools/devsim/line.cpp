@@ -33,19 +33,17 @@ bool make_raw(int fd) {
 
 // The far side keeps these settings after we close it, until the host sets its own.
 bool make_far_side_raw(const std::string& path) {
-    const int far = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (far < 0) return false;
-    const bool raw = make_raw(far);
-    ::close(far);
-    return raw;
+    const talvex::UniqueFd far(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    return far.valid() && make_raw(far.get());
 }
 
 }  // namespace
 
 std::variant<Line, std::string> Line::create_pty() {
-    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return error_text("posix_openpt");
-    Line line(fd, {});
+    talvex::UniqueFd opened(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!opened.valid()) return error_text("posix_openpt");
+    Line line(std::move(opened), {});
+    const int fd = line.fd_.get();
     if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) return error_text("unlockpt");
     char name[128];
     if (::ptsname_r(fd, name, sizeof name) != 0) return error_text("ptsname");
@@ -55,38 +53,24 @@ std::variant<Line, std::string> Line::create_pty() {
 }
 
 std::variant<Line, std::string> Line::open_port(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return error_text(path.c_str());
-    Line line(fd, path);
+    talvex::UniqueFd opened(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!opened.valid()) return error_text(path.c_str());
+    Line line(std::move(opened), path);
+    const int fd = line.fd_.get();
     if (::ioctl(fd, TIOCEXCL) != 0 || !make_raw(fd)) return error_text(path.c_str());
     ::tcflush(fd, TCIOFLUSH);
     return line;
 }
 
-Line::Line(Line&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-Line& Line::operator=(Line&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
-Line::~Line() { close(); }
-
-void Line::close() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-}
+void Line::close() { fd_ = talvex::UniqueFd(); }
 
 LineState Line::wait(bool want_input, std::chrono::nanoseconds timeout) {
     timeout = std::max(timeout, std::chrono::nanoseconds(0));
     const timespec limit{.tv_sec = static_cast<time_t>(timeout.count() / 1'000'000'000),
                          .tv_nsec = static_cast<long>(timeout.count() % 1'000'000'000)};
-    pollfd watch{.fd = fd_, .events = static_cast<short>(want_input ? POLLIN : 0), .revents = 0};
-    if (fd_ < 0 || ::ppoll(&watch, 1, &limit, nullptr) < 0)
+    pollfd watch{
+        .fd = fd_.get(), .events = static_cast<short>(want_input ? POLLIN : 0), .revents = 0};
+    if (!fd_.valid() || ::ppoll(&watch, 1, &limit, nullptr) < 0)
         return {.readable = false, .host_present = false};
     const bool hung_up = (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (hung_up) {
@@ -97,14 +81,14 @@ LineState Line::wait(bool want_input, std::chrono::nanoseconds timeout) {
 }
 
 std::size_t Line::read(std::span<std::uint8_t> buffer) {
-    if (fd_ < 0 || buffer.empty()) return 0;
-    const auto count = ::read(fd_, buffer.data(), buffer.size());
+    if (!fd_.valid() || buffer.empty()) return 0;
+    const auto count = ::read(fd_.get(), buffer.data(), buffer.size());
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 std::size_t Line::write(std::span<const std::uint8_t> bytes) {
-    if (fd_ < 0 || bytes.empty()) return 0;
-    const auto count = ::write(fd_, bytes.data(), bytes.size());
+    if (!fd_.valid() || bytes.empty()) return 0;
+    const auto count = ::write(fd_.get(), bytes.data(), bytes.size());
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 

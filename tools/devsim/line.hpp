@@ -9,6 +9,8 @@
 #include <utility>
 #include <variant>
 
+#include "talvex/unique_fd.hpp"
+
 namespace devsim {
 
 struct LineState {
@@ -22,12 +24,6 @@ public:
     static std::variant<Line, std::string> create_pty();
     // A serial port opened exclusively, raw, 57,600 baud 8N1, no flow control.
     static std::variant<Line, std::string> open_port(const std::string& path);
-
-    Line(Line&& other) noexcept;
-    Line& operator=(Line&& other) noexcept;
-    Line(const Line&) = delete;
-    Line& operator=(const Line&) = delete;
-    ~Line();
 
     // The path the host opens: the pty's far side, or the port itself.
     const std::string& path() const { return path_; }
@@ -43,9 +39,9 @@ public:
     void close();
 
 private:
-    Line(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    Line(talvex::UniqueFd fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
 
-    int fd_ = -1;
+    talvex::UniqueFd fd_;
     std::string path_;
 };
 

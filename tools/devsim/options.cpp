@@ -39,6 +39,9 @@ const command_line::Program program{
         "  --fault-kind KIND      drop, corrupt or mixed (default mixed)\n"
         "  --fault-direction DIR  to-device, from-device or both (default both)\n"
         "  --fault-seed N         seed of the faults (default 1); same seed, same faults\n"
+        "  --latency-timer MS     play a USB serial adapter that holds what the device sends\n"
+        "                         until its latency timer, running every MS ms, next runs out\n"
+        "                         (FTDI's default is 16; default 0, none)\n"
         "\n"
         "The device\n"
         "  --model MODEL          model name (VelkarDroneP5) or number (0x00041005); a number\n"
@@ -226,6 +229,10 @@ const command_line::Grammar<Options> grammar{
             {"--linger",
              [](Options& o, std::string_view v) {
                  return set_milliseconds(o.limits.linger_ms, v);
+             }},
+            {"--latency-timer",
+             [](Options& o, std::string_view v) {
+                 return set_milliseconds(o.limits.latency_timer_ms, v);
              }},
         },
     .flags =

@@ -72,7 +72,7 @@ Simulator::Wake Simulator::wake_after(Nanos now) const {
     if (!outgoing_.empty()) {
         const auto size = outgoing_.front().size();
         const bool refused = outbound_pace_.allowance(now) >= size;
-        sooner(refused ? now + refused_retry : outbound_pace_.due(size), !refused);
+        sooner(refused ? now + refused_retry : handed_on_at(outbound_pace_.due(size)), !refused);
     }
     if (!answers_.empty()) sooner(answers_.front().due, false);
     return wake;
@@ -179,7 +179,10 @@ void Simulator::release_answers(Nanos now) {
 void Simulator::send_output(Nanos now) {
     while (!outgoing_.empty()) {
         auto& frame = outgoing_.front();
-        if (outbound_pace_.allowance(now) < frame.size()) return;
+        if (outbound_pace_.allowance(now) < frame.size() ||
+            now < handed_on_at(outbound_pace_.due(frame.size()))) {
+            return;
+        }
         const auto count = line_.write(frame);
         frame.erase(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(count));
         const bool whole = frame.empty();
@@ -187,6 +190,13 @@ void Simulator::send_output(Nanos now) {
         outbound_pace_.carried(count, outgoing_.empty());
         if (!whole) return;  // the host is not reading: the rest waits
     }
+}
+
+Simulator::Nanos Simulator::handed_on_at(Nanos crossed) const {
+    if (limits_.latency_timer_ms <= 0) return crossed;
+    const Nanos period = milliseconds(limits_.latency_timer_ms);
+    // The timer runs from the start of the run; bytes wait for its next tick.
+    return (crossed + period - Nanos(1)) / period * period;
 }
 
 void Simulator::note_faults() const {

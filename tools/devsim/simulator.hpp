@@ -24,6 +24,9 @@ struct RunLimits {
     std::int64_t linger_ms = 1000;   // once complete, end after this long without a message
     bool keep_serving = false;       // stay when the host closes the line
     bool paced = true;
+    // A USB serial adapter's latency timer: what the device sends reaches the host only when the
+    // timer, running every this many ms, next runs out. 0: handed on at once.
+    std::int64_t latency_timer_ms = 0;
 };
 
 struct FaultSettings {
@@ -64,6 +67,8 @@ private:
     Wake wake_after(Nanos now) const;
     LineState wait_for_line(Wake wake);
     std::size_t bytes_to_act_on() const;
+    // When bytes that have all crossed at `crossed` reach the host through the adapter.
+    Nanos handed_on_at(Nanos crossed) const;
     bool follow_host(bool present);
     void read_line(Nanos now);
     void take_input(Nanos now);
@@ -83,7 +88,7 @@ private:
     LineFaults inbound_faults_;
     LineFaults outbound_faults_;
     std::deque<PendingAnswer> answers_;
-    std::vector<std::uint8_t> incoming_;  // read off the line, still crossing it
+    std::vector<std::uint8_t> incoming_;              // read off the line, still crossing it
     std::deque<std::vector<std::uint8_t>> outgoing_;  // answers crossing the line to the host
     bool host_present_ = false;
     bool host_left_ = false;

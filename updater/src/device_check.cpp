@@ -3,8 +3,8 @@
 #include <array>
 #include <variant>
 
+#include "line_wait.hpp"
 #include "service_notes.hpp"
-#include "stopwatch.hpp"
 #include "talvex/protocol/data.hpp"
 #include "transfer.hpp"
 
@@ -25,11 +25,11 @@ bool ready_for_transfer(ModeUpdate mode) {
 }
 
 // Acts on the device's mode for one image of its model; empty means "look at the next image".
-std::optional<Outcome> act_on_mode(talvex_sp::Drone& link,
+std::optional<Outcome> act_on_mode(talvex_sp::Link& link,
                                    const talvex::file::EncryptedBinary& image, ModeUpdate mode,
-                                   Voice& voice, const talvex::clock::Source& monotonic,
+                                   Voice& voice, const Environment& environment,
                                    std::uint32_t& resends) {
-    if (ready_for_transfer(mode)) return update(link, image, voice, monotonic, resends);
+    if (ready_for_transfer(mode)) return update(link, image, voice, environment, resends);
     if (mode == ModeUpdate::Complete) {
         return once_reported(voice.say(Note::UpdateComplete, "Update Complete"),
                              Outcome::Completed);
@@ -41,25 +41,53 @@ std::optional<Outcome> act_on_mode(talvex_sp::Drone& link,
     return std::nullopt;
 }
 
+// A port announced by udev may still be busy for a moment (another program probing it): it is
+// tried again within the information window before it counts as failed.
+std::unique_ptr<talvex_sp::Link> open_within_window(const std::string& port,
+                                                    const Environment& environment) {
+    const auto give_up_at = over_at(environment.monotonic(), information_window_ms);
+    for (;;) {
+        auto link = environment.open_link(port);
+        const auto now = environment.monotonic();
+        if (link->is_connected() || now >= give_up_at) return link;
+        // A link that never opened sleeps to the deadline it is given.
+        wait_on_line(*link, std::min(now + open_retry, give_up_at), environment);
+    }
+}
+
 }  // namespace
 
-std::optional<talvex::protocol::Information> check_device_information(
-    talvex_sp::Drone& link, Voice& voice, const talvex::clock::Source& monotonic) {
-    const Stopwatch since_start(monotonic);
+std::variant<talvex::protocol::Information, Outcome> check_device_information(
+    talvex_sp::Link& link, Voice& voice, const Environment& environment) {
+    const auto& clock = environment.monotonic;
+    const auto window_over_at = over_at(clock(), information_window_ms);
     talvex::protocol::Information information{};
-    for (std::size_t request_count = 0;; ++request_count) {
-        link.request(addressee_cycle[request_count % addressee_cycle.size()],
-                     talvex::protocol::DataType::Information);
-        const auto data = link.check();
-        if (const auto* received = std::get_if<talvex::protocol::Information>(&data)) {
+    auto next_request_at = clock();
+    std::size_t request_count = 0;
+    for (;;) {
+        // Nothing is written to a port whose device has gone.
+        if (link.gone()) return disconnected(voice);
+        if (const auto now = clock(); now >= next_request_at) {
+            link.request(addressee_cycle[request_count++ % addressee_cycle.size()],
+                         talvex::protocol::DataType::Information);
+            next_request_at = now + request_wire_time;
+        }
+        const auto ends = take_messages(link, [&](const talvex::protocol::Data& data) {
+            std::optional<std::variant<talvex::protocol::Information, Outcome>> ends;
+            const auto* received = std::get_if<talvex::protocol::Information>(&data);
+            if (received == nullptr) return ends;
             information = *received;
             if (!voice.say(Note::InformationInCheck,
                            "Received Information" + talvex::protocol::to_string(information))) {
-                return std::nullopt;
+                ends = Outcome::Stopped;
+            } else if (ready_for_transfer(information.mode_update)) {
+                ends = information;
             }
-            if (ready_for_transfer(information.mode_update)) return information;
-        }
-        if (since_start.over(information_window_ms)) return information;
+            return ends;
+        });
+        if (ends) return *ends;
+        if (clock() >= window_over_at) return information;
+        wait_on_line(link, std::min(next_request_at, window_over_at), environment);
     }
 }
 
@@ -70,17 +98,18 @@ Outcome serve_device(const std::string& port, const Environment& environment,
         !voice.say(Note::ConnectAttemptShort, "Connect to " + port)) {
         return Outcome::Stopped;
     }
-    auto link = environment.open_link(port);
-    if (!link.is_connected()) {
+    const auto link = open_within_window(port, environment);
+    if (!link->is_connected()) {
         return once_reported(voice.say(Note::FailedToConnect, "Failed to Connect"),
                              Outcome::NotCompleted);
     }
     if (!voice.say(Note::Connected, "Connected")) return Outcome::Stopped;
 
-    const auto information = check_device_information(link, voice, environment.monotonic);
-    if (!information) return Outcome::Stopped;
-    note_device(record, *information);
-    const auto model = information->model_number;
+    const auto checked = check_device_information(*link, voice, environment);
+    if (const auto* ended = std::get_if<Outcome>(&checked)) return *ended;
+    const auto& information = std::get<talvex::protocol::Information>(checked);
+    note_device(record, information);
+    const auto model = information.model_number;
     if (model == talvex::system::ModelNumber::None) return Outcome::NotCompleted;
     if (!voice.model(talvex::system::to_string(model))) return Outcome::Stopped;
 
@@ -89,12 +118,12 @@ Outcome serve_device(const std::string& port, const Environment& environment,
         if (image.header.model_number != model) continue;
         model_found = true;
         note_image(record, image);
-        if (!voice.version(talvex::system::to_dotted_string(information->version) + " -> " +
+        if (!voice.version(talvex::system::to_dotted_string(information.version) + " -> " +
                            talvex::system::to_dotted_string(image.header.version))) {
             return Outcome::Stopped;
         }
-        if (auto outcome = act_on_mode(link, image, information->mode_update, voice,
-                                       environment.monotonic, record.resends)) {
+        if (auto outcome = act_on_mode(*link, image, information.mode_update, voice, environment,
+                                       record.resends)) {
             return *outcome;
         }
     }

@@ -42,6 +42,7 @@ Face make_terminal_face() {
                                  {Note::FirstBlock, status},
                                  {Note::TimeText, status},
                                  {Note::InformationInTransfer, status},
+                                 {Note::DeviceDisconnected, status},
                              });
 }
 
@@ -79,6 +80,8 @@ Face make_window_face() {
                                  {Note::FirstBlock, trace},
                                  {Note::TimeText, status},
                                  {Note::InformationInTransfer, trace},
+                                 // A trace line only: the page keeps the calls it always had.
+                                 {Note::DeviceDisconnected, trace},
                              });
 }
 

@@ -39,6 +39,7 @@ enum class Note : std::uint8_t {
     FirstBlock,             // "Transfer first block"
     TimeText,               // "12 sec / 30 sec / 42 sec"
     InformationInTransfer,  // "Received Information..." during the transfer
+    DeviceDisconnected,     // "Device disconnected"
     Count_
 };
 

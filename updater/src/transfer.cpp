@@ -3,6 +3,7 @@
 #include <optional>
 #include <variant>
 
+#include "line_wait.hpp"
 #include "stopwatch.hpp"
 #include "talvex/communication/transfer.hpp"
 #include "talvex/protocol/data.hpp"
@@ -18,21 +19,24 @@ constexpr std::uint16_t blocks_per_update = 2;
 
 class Transfer {
 public:
-    Transfer(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-             const talvex::clock::Source& monotonic, std::uint32_t& resends)
+    Transfer(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image, Voice& voice,
+             const Environment& environment, std::uint32_t& resends)
         : link_(link),
           image_(image),
           voice_(voice),
-          monotonic_(monotonic),
+          environment_(environment),
+          monotonic_(environment.monotonic),
           resends_(resends),
-          since_start_(monotonic),
+          since_start_(monotonic_),
+          location_over_at_(over_at(monotonic_(), location_window_ms)),
+          limit_over_at_(over_at(monotonic_(), transfer_limit_ms)),
           addressee_(talvex::system::device_type_from_u8(
               talvex::system::to_array(image.header.model_number)[1])),
           block_count_(static_cast<std::uint16_t>(image.data.size() / talvex::file::block_size)) {}
 
     Outcome run() {
         if (!voice_.say(Note::CheckLocationAsked, "Check UpdateLocation")) return Outcome::Stopped;
-        if (!ask_location()) return Outcome::Stopped;
+        if (auto ends = ask_location()) return *ends;
         if (!voice_.say(Note::CheckLocationDone, "Check update location")) return Outcome::Stopped;
         if (auto block = image_.get_data_block(0, blocks_per_update)) {
             pending_.data = std::move(*block);
@@ -44,16 +48,29 @@ public:
 
 private:
     // The index the device names here is only reported; the transfer begins at block 0 anyway.
-    bool ask_location() {
+    // An outcome when the service ends here.
+    std::optional<Outcome> ask_location() {
+        auto next_request_at = monotonic_();
         for (;;) {
-            link_.request(addressee_, DataType::UpdateLocation);
-            const auto data = link_.check();
-            if (const auto* location = std::get_if<talvex::protocol::UpdateLocation>(&data)) {
-                return report_location(location->index_block_next,
-                                       "UpdateLocation" + talvex::protocol::to_string(*location) +
-                                           " / " + std::to_string(block_count_));
+            if (link_.gone()) return disconnected(voice_);
+            if (const auto now = monotonic_(); now >= next_request_at) {
+                link_.request(addressee_, DataType::UpdateLocation);
+                next_request_at = now + request_wire_time;
             }
-            if (since_start_.over(location_window_ms)) return true;
+            for (int taken = 0; taken < messages_per_pass; ++taken) {
+                const auto data = link_.check();
+                if (std::holds_alternative<talvex::protocol::None>(data)) break;
+                const auto* location = std::get_if<talvex::protocol::UpdateLocation>(&data);
+                if (location == nullptr) continue;
+                if (!report_location(location->index_block_next,
+                                     "UpdateLocation" + talvex::protocol::to_string(*location) +
+                                         " / " + std::to_string(block_count_))) {
+                    return Outcome::Stopped;
+                }
+                return std::nullopt;
+            }
+            if (monotonic_() >= location_over_at_) return std::nullopt;
+            wait_on_line(link_, std::min(next_request_at, location_over_at_), environment_);
         }
     }
 
@@ -71,21 +88,34 @@ private:
         Stopwatch since_time(monotonic_);
         bool send_now = false;
         for (;;) {
+            if (link_.gone()) return disconnected(voice_);
             if (send_now || link_.get_time_passed_from_last_transfer() > resend_interval_ms) {
                 if (!send_now) ++resends_;
                 send_pending();
             }
-            const auto data = link_.check();
             send_now = false;
-            if (const auto* information = std::get_if<talvex::protocol::Information>(&data)) {
-                if (auto outcome = take_information(*information)) return *outcome;
-            } else if (const auto* location =
-                           std::get_if<talvex::protocol::UpdateLocation>(&data)) {
-                send_now = move_to(location->index_block_next);
-                if (!report(since_first_block, since_progress, since_time)) return Outcome::Stopped;
-            }
+            const auto ends = take_messages(link_, [&](const talvex::protocol::Data& data) {
+                std::optional<Outcome> ends;
+                if (const auto* information = std::get_if<talvex::protocol::Information>(&data)) {
+                    ends = take_information(*information);
+                } else if (const auto* location =
+                               std::get_if<talvex::protocol::UpdateLocation>(&data)) {
+                    send_now = move_to(location->index_block_next) || send_now;
+                    if (!report(since_first_block, since_progress, since_time)) {
+                        ends = Outcome::Stopped;
+                    }
+                }
+                return ends;
+            });
+            if (ends) return *ends;
             if (since_start_.over(transfer_limit_ms)) return Outcome::NotCompleted;
+            if (!send_now) wait_on_line(link_, std::min(resend_at(), limit_over_at_), environment_);
         }
+    }
+
+    // When the pending update goes out again if the device asks for nothing new.
+    Nanos resend_at() const {
+        return link_.time_last_transfer() + std::chrono::milliseconds(resend_interval_ms + 1);
     }
 
     // An outcome when the transfer ends here.
@@ -144,12 +174,15 @@ private:
         link_.send(frame);
     }
 
-    talvex_sp::Drone& link_;
+    talvex_sp::Link& link_;
     const talvex::file::EncryptedBinary& image_;
     Voice& voice_;
+    const Environment& environment_;
     const talvex::clock::Source& monotonic_;
     std::uint32_t& resends_;
     Stopwatch since_start_;
+    Nanos location_over_at_;
+    Nanos limit_over_at_;
     DeviceType addressee_;
     std::uint16_t block_count_;
     talvex::protocol::Update pending_{};
@@ -158,9 +191,9 @@ private:
 
 }  // namespace
 
-Outcome update(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-               const talvex::clock::Source& monotonic, std::uint32_t& resends) {
-    return Transfer(link, image, voice, monotonic, resends).run();
+Outcome update(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image, Voice& voice,
+               const Environment& environment, std::uint32_t& resends) {
+    return Transfer(link, image, voice, environment, resends).run();
 }
 
 }  // namespace updater

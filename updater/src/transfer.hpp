@@ -5,7 +5,8 @@
 #include "outcome.hpp"
 #include "talvex/clock.hpp"
 #include "talvex/file.hpp"
-#include "talvex_sp/drone.hpp"
+#include "talvex_sp/link.hpp"
+#include "updater/environment.hpp"
 #include "voice.hpp"
 
 namespace updater {
@@ -15,7 +16,7 @@ inline constexpr std::uint64_t resend_interval_ms = 2000;
 inline constexpr std::int64_t transfer_limit_ms = 300000;
 
 // `resends` counts the pending updates sent again by the resend rule.
-Outcome update(talvex_sp::Drone& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-               const talvex::clock::Source& monotonic, std::uint32_t& resends);
+Outcome update(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image, Voice& voice,
+               const Environment& environment, std::uint32_t& resends);
 
 }  // namespace updater

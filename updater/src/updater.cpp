@@ -9,14 +9,16 @@
 #include "face.hpp"
 #include "front_outputs.hpp"
 #include "outcome.hpp"
-#include "talvex/clock.hpp"
+#include "poll_set.hpp"
+#include "port_changes.hpp"
 #include "service_notes.hpp"
+#include "talvex/clock.hpp"
 #include "voice.hpp"
 
 namespace updater {
 namespace {
 
-constexpr std::chrono::milliseconds poll_pause{100};
+constexpr std::chrono::milliseconds poll_pause = PortChanges::poll_pause;
 constexpr const char* no_firmware_files = "No firmware files";
 
 }  // namespace
@@ -116,14 +118,27 @@ void Updater::run_window_loop(const WindowOutputs& outputs) {
 }
 
 Outcome Updater::serve_new_devices(Voice& speaker) {
+    PortChanges port_changes(environment_);
+    PollSet idle;
+    port_changes.join(idle);
+    // Reading the watch's events is left to refresh_catalogue; the wake-up is all it needs here.
+    if (watch_ && watch_->fd() >= 0) idle.add(watch_->fd(), [] {});
     for (;;) {
-        environment_.sleep(poll_pause);
-        if (refresh_catalogue() && !tell_catalogue_state(speaker)) return Outcome::Stopped;
-        if (catalogue_.empty()) {
+        port_changes.rest();
+        bool images_arrived = false;
+        do {
+            const auto folder_due = watch_ ? watch_->look_again_at() : std::nullopt;
+            idle.wait_until(std::min(port_changes.deadline(),
+                                     folder_due.value_or(talvex::clock::Nanos::max())),
+                            environment_.monotonic, environment_.longest_wait);
+            const bool had_images = !catalogue_.empty();
+            if (refresh_catalogue() && !tell_catalogue_state(speaker)) return Outcome::Stopped;
             // The terminal's cycle starts over from loading; the window waits here for images.
-            if (face_->complete_ends_cycle) return Outcome::NotCompleted;
-            continue;
-        }
+            if (catalogue_.empty() && face_->complete_ends_cycle) return Outcome::NotCompleted;
+            // Ports plugged while there was no image are looked at as soon as images come.
+            images_arrived = !had_images && !catalogue_.empty();
+        } while (!port_changes.due() && !images_arrived);
+        if (catalogue_.empty()) continue;
         const auto port = lookup_new_device(known_ports_, environment_.list_ports, speaker);
         if (!port) continue;
         const auto outcome = serve_and_record(*port, environment_, catalogue_, speaker);

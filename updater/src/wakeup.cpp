@@ -6,24 +6,25 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace updater::channel {
 
-Wakeup::Wakeup() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (fd_ < 0) std::abort();
+talvex::Result<std::shared_ptr<Wakeup>> Wakeup::create() {
+    talvex::UniqueFd fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!fd.valid()) return talvex::Error{std::string("eventfd: ") + std::strerror(errno)};
+    return std::make_shared<Wakeup>(std::move(fd));
 }
-
-Wakeup::~Wakeup() { ::close(fd_); }
 
 void Wakeup::notify() {
     const std::uint64_t one = 1;
     // A full counter (never reached in practice) still leaves the signal set.
-    [[maybe_unused]] auto written = ::write(fd_, &one, sizeof one);
+    [[maybe_unused]] auto written = ::write(fd_.get(), &one, sizeof one);
 }
 
 bool Wakeup::wait(std::optional<std::chrono::milliseconds> timeout) {
-    pollfd entry{fd_, POLLIN, 0};
+    pollfd entry{fd_.get(), POLLIN, 0};
     const int wait_ms = timeout ? static_cast<int>(timeout->count()) : -1;
     int ready = 0;
     do {
@@ -31,7 +32,7 @@ bool Wakeup::wait(std::optional<std::chrono::milliseconds> timeout) {
     } while (ready < 0 && errno == EINTR);
     if (ready <= 0) return false;
     std::uint64_t count = 0;
-    [[maybe_unused]] auto got = ::read(fd_, &count, sizeof count);
+    [[maybe_unused]] auto got = ::read(fd_.get(), &count, sizeof count);
     return true;
 }
 

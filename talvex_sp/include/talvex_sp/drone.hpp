@@ -1,5 +1,6 @@
 #pragma once
-// One serial link to one device: sends frames and requests, polls for one received message.
+// One serial link to one device: sends frames and requests, takes received messages, and sleeps
+// until the line has something to say.
 
 #include <array>
 #include <cstdint>
@@ -12,11 +13,12 @@
 #include "talvex/protocol/data.hpp"
 #include "talvex/protocol/data_type.hpp"
 #include "talvex/system.hpp"
+#include "talvex_sp/link.hpp"
 #include "talvex_sp/serial_port.hpp"
 
 namespace talvex_sp {
 
-class Drone {
+class Drone final : public Link {
 public:
     static constexpr std::size_t read_buffer_size = 1024;
 
@@ -25,15 +27,19 @@ public:
                    talvex::clock::Source monotonic = talvex::clock::steady_now,
                    talvex::clock::Source wall = talvex::clock::wall_now);
 
-    bool is_connected() const;
+    bool is_connected() const override;
     // The error text from opening, when not connected.
     const std::string* open_error() const;
-    // One poll: the message of one complete frame, or None.
-    talvex::protocol::Data check();
-    bool send(std::span<const std::uint8_t> frame);
-    bool request(talvex::system::DeviceType target, talvex::protocol::DataType wanted);
-    // Whole milliseconds since the last successful write (or since creation).
-    std::uint64_t get_time_passed_from_last_transfer() const;
+    // The message of the next complete frame among the bytes that have arrived, or None. Reads
+    // the port only once every byte read before has been through the receiver, so what is queued
+    // here never exceeds one read, however fast the device talks.
+    talvex::protocol::Data check() override;
+    bool send(std::span<const std::uint8_t> frame) override;
+    bool request(talvex::system::DeviceType target, talvex::protocol::DataType wanted) override;
+    std::uint64_t get_time_passed_from_last_transfer() const override;
+    talvex::clock::Nanos time_last_transfer() const override { return time_last_transfer_; }
+    void wait(talvex::clock::Nanos deadline) override;
+    bool gone() const override;
 
 private:
     talvex::clock::Source monotonic_;

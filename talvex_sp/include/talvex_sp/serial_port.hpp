@@ -1,11 +1,16 @@
 #pragma once
-// A serial port opened raw at 57,600 baud 8N1, exclusive, every read and write bounded by 1 ms.
+// A serial port opened raw at 57,600 baud 8N1, locked against other programs, asked for low
+// latency, every read and write bounded by 1 ms.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <variant>
+
+#include "talvex/result.hpp"
+#include "talvex/unique_fd.hpp"
 
 namespace talvex_sp {
 
@@ -14,21 +19,24 @@ public:
     // The open port, or the error text (e.g. "No such file or directory").
     static std::variant<SerialPort, std::string> open(const std::string& path);
 
-    SerialPort(SerialPort&& other) noexcept;
-    SerialPort& operator=(SerialPort&& other) noexcept;
-    SerialPort(const SerialPort&) = delete;
-    SerialPort& operator=(const SerialPort&) = delete;
-    ~SerialPort();
-
     // Bytes read (at least 1), or empty on time-out, hang-up or error.
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer);
+    // Bytes waiting now, without waiting (0 when none); an error once the device has gone.
+    talvex::Result<std::size_t> read_now(std::span<std::uint8_t> buffer);
     // Bytes written (at least 1), or empty on time-out or error. One write call: after a short
     // write the caller decides whether to write the rest.
     std::optional<std::size_t> write(std::span<const std::uint8_t> bytes);
+    // Sleeps until bytes can be read, the device goes, or `timeout` has passed.
+    void wait(std::chrono::nanoseconds timeout);
+    // True once a hang-up or an I/O error showed that the device has gone.
+    bool gone() const { return gone_; }
 
 private:
-    explicit SerialPort(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit SerialPort(talvex::UniqueFd fd) : fd_(std::move(fd)) {}
+    void note_failure(int error);
+
+    talvex::UniqueFd fd_;
+    bool gone_ = false;
 };
 
 }  // namespace talvex_sp

@@ -3,14 +3,20 @@
 // also be polled together with others.
 
 #include <chrono>
+#include <memory>
 #include <optional>
+
+#include "talvex/result.hpp"
+#include "talvex/unique_fd.hpp"
 
 namespace updater::channel {
 
 class Wakeup {
 public:
-    Wakeup();  // aborts only if the kernel refuses an eventfd
-    ~Wakeup();
+    // A new signal, or why the kernel would not give one.
+    static talvex::Result<std::shared_ptr<Wakeup>> create();
+
+    explicit Wakeup(talvex::UniqueFd fd) : fd_(std::move(fd)) {}
     Wakeup(const Wakeup&) = delete;
     Wakeup& operator=(const Wakeup&) = delete;
 
@@ -18,10 +24,10 @@ public:
     // Waits until notified (or the time-out passes, when given), then clears the signal.
     // True when notified.
     bool wait(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
 private:
-    int fd_ = -1;
+    talvex::UniqueFd fd_;
 };
 
 }  // namespace updater::channel

@@ -1,0 +1,35 @@
+#pragma once
+// What the engine needs of a link to one device. `Drone` is the real one; tests drive the engine
+// through a scripted link on a fake clock, so every limit can be pinned to the millisecond.
+
+#include <cstdint>
+#include <span>
+
+#include "talvex/clock.hpp"
+#include "talvex/protocol/data.hpp"
+#include "talvex/protocol/data_type.hpp"
+#include "talvex/system.hpp"
+
+namespace talvex_sp {
+
+class Link {
+public:
+    virtual ~Link() = default;
+
+    virtual bool is_connected() const = 0;
+    // One message from what has arrived by now, or None; never waits.
+    virtual talvex::protocol::Data check() = 0;
+    virtual bool send(std::span<const std::uint8_t> frame) = 0;
+    virtual bool request(talvex::system::DeviceType target, talvex::protocol::DataType wanted) = 0;
+    // Whole milliseconds since the last successful write (or since creation).
+    virtual std::uint64_t get_time_passed_from_last_transfer() const = 0;
+    // The moment of the last successful write on the link's monotonic clock.
+    virtual talvex::clock::Nanos time_last_transfer() const = 0;
+    // Sleeps until bytes arrive, the device goes, or the monotonic clock reaches `deadline`; a
+    // link that is not connected sleeps to the deadline.
+    virtual void wait(talvex::clock::Nanos deadline) = 0;
+    // True once the device has gone (hang-up, I/O error): nothing more is read or written.
+    virtual bool gone() const = 0;
+};
+
+}  // namespace talvex_sp
