@@ -43,7 +43,8 @@ std::optional<Run> one_transfer() {
     const auto done = engine.wait_status("Update Complete", std::chrono::seconds(60));
     const double cpu = process_cpu_seconds() - cpu_start;
     char verdict[256] = {};
-    std::fgets(verdict, sizeof verdict, devsim);
+    if (std::fgets(verdict, sizeof verdict, devsim) == nullptr)
+        std::snprintf(verdict, sizeof verdict, "none\n");
     pclose(devsim);
     if (!first || !done) return std::nullopt;
     std::printf("  device verdict: %s", verdict);
