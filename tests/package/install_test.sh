@@ -42,7 +42,8 @@ done
 for folder in "$firmware" "$records"; do
   [[ $(stat -c '%G %a' "$folder") == "dialout 2775" ]] || fail "$folder: $(stat -c '%U:%G %a' "$folder")"
 done
-[[ $(stat -c '%G %a' "$records/updates.jsonl") == "dialout 664" ]] || fail "no writable update record"
+[[ $(stat -c "%G %a" "$records/updates.jsonl") == "dialout 664" ]] ||
+  fail "the update record is not writable by the group: $(stat -c "%U:%G %a" "$records/updates.jsonl")"
 [[ $(readlink -f /usr/lib/velkar-updater/firmware) == "$firmware" ]] || fail "no link to $firmware"
 velkar_mkimage --model VelkarDroneP5 --version 21.3.28 --size 4096 "$scratch/p5.bin"
 chmod 644 "$scratch/p5.bin"
