@@ -49,8 +49,8 @@ if(NOT CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_COMMON_PACKAGE_SHLIBDEPS OFF)
 else()
-  # dpkg-shlibdeps reads the libraries of the host's own architecture only: the cross-built packages
-  # name theirs here, and scripts/check-depends compares them with what the programs link.
+  # CPack runs dpkg-shlibdeps for the host's architecture only: the cross-built packages name their
+  # Depends here, and tests/package/depends_test.sh checks them with dpkg-shlibdeps run for theirs.
   include(${CMAKE_CURRENT_LIST_DIR}/cross_depends.cmake)
 endif()
 
