@@ -46,7 +46,7 @@ talvex::Result<void> run_on_screen(talvex::UniqueFd resize, updater::Environment
 
     // Without its wake-up the main loop could not sleep; the terminal is given back on return.
     auto created = channel::Wakeup::create();
-    if (!created) return Error{created.error()};
+    if (!created) return talvex::Error{created.error()};
     auto wakeup = std::move(*created);
     auto [input_sender, input_receiver] = channel::make<cli::input::Event>(wakeup);
     auto input = [events = std::move(input_sender), resize = std::move(resize), wakeup]() mutable {

@@ -38,7 +38,10 @@ protected:
         }
     }
     void TearDown() override {
-        if (plugged_) std::system(PLUG_HARNESS " unplug ttyUSB0");
+        if (plugged_) {
+            // Best effort: the harness's namespace ends with the test program anyway.
+            [[maybe_unused]] const int status = std::system(PLUG_HARNESS " unplug ttyUSB0");
+        }
     }
 
     // A sample image of `size` bytes in the installation's firmware folder.

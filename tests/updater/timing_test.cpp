@@ -53,6 +53,7 @@ public:
     bool model(std::string) override { return true; }
     bool version(std::string) override { return true; }
     bool progress(updater::Progress) override { return note("progress"); }
+    bool device(const updater::PortReport&) override { return true; }
     bool status(std::string text) override {
         return note(is_time_text(text) ? std::string("time") : text);
     }
@@ -83,7 +84,9 @@ struct Service {
 
     Outcome serve() {
         updater::Voice voice(face, trace, &record, last_status);
-        return updater::serve_device("/dev/ttyUSB0", environment, catalogue, voice);
+        updater::ServiceRecord service_record;
+        return updater::serve_device("/dev/ttyUSB0", environment, catalogue, voice,
+                                     service_record);
     }
     // The reports that fall between two moments, without the texts of the device check.
     std::vector<std::string> events_matching(const std::string& what) const {

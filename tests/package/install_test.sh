@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of a build tree with dpkg -i, as root on a throwaway machine (CI), and
+# checks the installed product: the programs and their manual pages, the shared folders of the
+# dialout group, the CMake package and pkg-config module talvex for a consumer, then purge, which
+# keeps a firmware folder holding images and removes an empty one.
+# It changes the machine: it refuses to run unless VELKAR_CI_MACHINE=1 and run as root.
+# Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+
+build_dir=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+firmware=/var/lib/velkar-updater/firmware
+records=/var/log/velkar-updater
+packages=(velkar-updater-common velkar-updater-cli velkar-updater-gtk velkar-updater-tools libtalvex-dev)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[[ ${VELKAR_CI_MACHINE:-} == 1 && $(id -u) -eq 0 ]] ||
+  fail "installs packages system-wide: only as root on a throwaway machine with VELKAR_CI_MACHINE=1"
+
+scratch=$(mktemp -d)
+# Whatever happens, the machine is left without the packages and their folders.
+cleanup() {
+  dpkg --purge "${packages[@]}" >/dev/null 2>&1 || true
+  rm -rf "$scratch" "$firmware" "$records"
+  rmdir /var/lib/velkar-updater 2>/dev/null || true
+}
+trap cleanup EXIT
+"$here/pack.sh" "$build_dir" "$scratch/debs"
+dpkg -i "$scratch"/debs/*.deb >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i"; }
+
+# The programs from PATH, their version and their manual pages.
+version=$(velkar_updater_cli --version) || fail "velkar_updater_cli --version: status $?"
+[[ $version == "velkar_updater_cli $(dpkg-query -W -f '${Version}' velkar-updater-cli)" ]] ||
+  fail "velkar_updater_cli --version printed: $version"
+for program in velkar_updater_cli velkar_updater velkar_fwinfo velkar_mkimage velkar_devsim; do
+  command -v "$program" >/dev/null || fail "$program is not on PATH"
+  warnings=$(MANWIDTH=80 man --warnings "$program" 2>&1 >/dev/null) || fail "man $program"
+  [[ -z $warnings ]] || fail "man $program: $warnings"
+done
+
+# The shared folders: group dialout, group-writable, new files taking the group.
+for folder in "$firmware" "$records"; do
+  [[ $(stat -c '%G %a' "$folder") == "dialout 2775" ]] || fail "$folder: $(stat -c '%U:%G %a' "$folder")"
+done
+[[ $(stat -c "%G %a" "$records/updates.jsonl") == "dialout 664" ]] ||
+  fail "the update record is not writable by the group: $(stat -c "%U:%G %a" "$records/updates.jsonl")"
+[[ $(readlink -f /usr/lib/velkar-updater/firmware) == "$firmware" ]] || fail "no link to $firmware"
+velkar_mkimage --model VelkarDroneP5 --version 21.3.28 --size 4096 "$scratch/p5.bin"
+chmod 644 "$scratch/p5.bin"
+chmod 755 "$scratch"
+# A member of dialout, not root, copies an image in.
+setpriv --reuid nobody --regid nogroup --groups dialout cp "$scratch/p5.bin" "$firmware/p5.bin" ||
+  fail "a dialout member cannot copy images into $firmware"
+[[ $(stat -c %G "$firmware/p5.bin") == dialout ]] || fail "an image copied in is not of the group dialout"
+[[ $(velkar_fwinfo /usr/lib/velkar-updater/firmware/p5.bin) == *VelkarDroneP5* ]] || fail "velkar_fwinfo"
+
+# A consumer of libtalvex-dev, by CMake and by pkg-config.
+cmake -S "$here/consumer" -B "$scratch/consumer" -G Ninja -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  >"$scratch/consumer.log" || { cat "$scratch/consumer.log" >&2; fail "find_package(talvex)"; }
+cmake --build "$scratch/consumer" >>"$scratch/consumer.log" || { cat "$scratch/consumer.log" >&2; fail "consumer"; }
+"$scratch/consumer/talvex_consumer" /dev/velkar-no-such-port
+g++ -std=c++20 -o "$scratch/pc_consumer" "$here/consumer/main.cpp" $(pkg-config --cflags --libs talvex) ||
+  fail "a consumer built with pkg-config talvex"
+"$scratch/pc_consumer" /dev/velkar-no-such-port
+
+# Purge: the records go as logs do; the firmware folder stays while it holds an image, and says so.
+dpkg --purge "${packages[@]}" >"$scratch/purge.log" 2>&1 || { cat "$scratch/purge.log" >&2; fail "purge"; }
+[[ ! -e $records ]] || fail "purge left $records"
+[[ -f $firmware/p5.bin ]] || fail "purge removed the user's image"
+[[ $(grep -c "keeping $firmware" "$scratch/purge.log") -eq 1 ]] || fail "purge did not say it kept $firmware"
+rm "$firmware/p5.bin"
+dpkg -i "$scratch"/debs/velkar-updater-common_*.deb >/dev/null
+dpkg --purge velkar-updater-common >"$scratch/purge.log" 2>&1
+[[ ! -e $firmware && ! -e /var/lib/velkar-updater ]] || fail "purge left an empty $firmware"
+! grep -q keeping "$scratch/purge.log" || fail "purge of an empty folder said: $(cat "$scratch/purge.log")"
+
+echo "install test: ${#packages[@]} packages installed, checked and purged"
