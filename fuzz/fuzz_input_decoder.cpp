@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "input_decoder.hpp"
+#include "input/input_decoder.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "paragraph.hpp"
-#include "text_cells.hpp"
+#include "screen/paragraph.hpp"
+#include "screen/text_cells.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "screen/text_cells.hpp"
 #include "talvex/utf8.hpp"
-#include "text_cells.hpp"
 
 namespace {
 

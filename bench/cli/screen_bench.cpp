@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen_state.hpp"
+#include "screen/screen_state.hpp"
 
 namespace {
 

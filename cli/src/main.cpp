@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "curses_screen.hpp"
-#include "exit_signals.hpp"
-#include "input_thread.hpp"
+#include "input/input_thread.hpp"
 #include "main_loop.hpp"
-#include "raw_mode.hpp"
-#include "resize_signals.hpp"
-#include "screen_modes.hpp"
+#include "terminal/curses_screen.hpp"
+#include "terminal/exit_signals.hpp"
+#include "terminal/raw_mode.hpp"
+#include "terminal/resize_signals.hpp"
+#include "terminal/screen_modes.hpp"
 #include "updater/firmware_folder.hpp"
 #include "updater/update_record.hpp"
 #include "updater/updater.hpp"

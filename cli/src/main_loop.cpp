@@ -3,7 +3,7 @@
 #include <chrono>
 #include <variant>
 
-#include "held_screen.hpp"
+#include "screen/held_screen.hpp"
 
 namespace cli {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "error.hpp"
-#include "event.hpp"
-#include "screen_state.hpp"
+#include "input/event.hpp"
+#include "screen/screen_state.hpp"
 #include "talvex/clock.hpp"
 #include "updater/channel.hpp"
 #include "updater/device_rows.hpp"

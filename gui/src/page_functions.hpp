@@ -6,7 +6,7 @@
 #include <string>
 
 #include "script_value.hpp"
-#include "updater/updater.hpp"
+#include "updater/window_outputs.hpp"
 
 namespace gui {
 

@@ -18,12 +18,10 @@ namespace {
 constexpr std::uint32_t kExecTaskArguments = 4;
 constexpr std::uint32_t kExecTaskArgumentsWithRows = 5;
 
-// What the engine keeps for the attached handler. The Updater here only answers script calls;
-// every exec_task makes its own for the worker.
+// What the engine keeps for the attached handler; every exec_task makes its own Updater for the
+// worker.
 struct HandlerRecord {
     const SciterApi* api;
-    HWINDOW window;
-    updater::Updater handler;
     updater::Environment environment;
 };
 
@@ -53,11 +51,8 @@ bool exec_task(const SciterApi& api, ScriptingMethodParams& call,
     }
     PageFunctions functions = PageFunctions::copy_of(api, call.argv, call.argc);
     updater::Updater engine = updater::Updater::window(environment);
-    engine.take_port_snapshot();
-    engine.load_catalogue();
-    const bool images = !engine.catalogue_empty();
-    // With no image the page says so, and the worker serves once images are copied in.
-    if (!images) functions.show_text(functions.status, "No firmware files");
+    const bool images =
+        engine.start_window(functions.outputs()) == updater::WindowStart::ImagesLoaded;
     try {
         std::thread(run_worker, WorkerContext{std::move(functions), std::move(engine)}).detach();
     } catch (const std::system_error& error) {
@@ -90,8 +85,7 @@ int on_window_event(void* tag, HWINDOW, std::uint32_t group, void* params) {
 
 bool attach_updater_handler(const SciterApi& api, HWINDOW window,
                             updater::Environment environment) {
-    auto record = std::make_unique<HandlerRecord>(
-        HandlerRecord{&api, window, updater::Updater::window(), std::move(environment)});
+    auto record = std::make_unique<HandlerRecord>(HandlerRecord{&api, std::move(environment)});
     if (api.attach_event_handler(window, on_window_event, record.get(), kHandlerSubscription) ==
         0) {
         return false;

@@ -1,6 +1,6 @@
 // The bench screen as text at three terminal sizes with 1, 2, 8 and 16 devices.
 
-#include "device_rows_layout.hpp"
+#include "screen/device_rows_layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "grid_text.hpp"
-#include "screen_state.hpp"
+#include "screen/screen_state.hpp"
 
 namespace cli::screen {
 namespace {

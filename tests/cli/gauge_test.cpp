@@ -1,6 +1,6 @@
 // The gauge: how much it fills for any progress text, and its label.
 
-#include "gauge.hpp"
+#include "screen/gauge.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the single-device screen keeps between devices, and where the kept lines stand.
 
-#include "held_screen.hpp"
+#include "screen/held_screen.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Cutting terminal bytes into key presses; mouse reports are dropped.
 
-#include "input_decoder.hpp"
+#include "input/input_decoder.hpp"
 
 #include <gtest/gtest.h>
 

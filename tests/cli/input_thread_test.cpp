@@ -1,7 +1,7 @@
 // The input thread on a real pseudo-terminal: keys arrive as key presses, mouse reports never do,
 // ticks keep coming, and a terminal that goes away ends it with a failure.
 
-#include "input_thread.hpp"
+#include "input/input_thread.hpp"
 
 #include <gtest/gtest.h>
 #include <pty.h>

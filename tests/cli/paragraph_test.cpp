@@ -1,6 +1,6 @@
 // Word wrapping of the text rows, and how received texts become cells.
 
-#include "paragraph.hpp"
+#include "screen/paragraph.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "text_cells.hpp"
+#include "screen/text_cells.hpp"
 
 namespace cli::screen {
 namespace {

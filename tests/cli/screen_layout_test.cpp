@@ -1,6 +1,6 @@
 // The whole screen as text and styles at several terminal sizes.
 
-#include "screen_layout.hpp"
+#include "screen/screen_layout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -160,9 +160,7 @@ void EngineHarness::start() {
             .status = recorder(&Record::status),
         };
         // As the page's exec_task does it.
-        engine.take_port_snapshot();
-        engine.load_catalogue();
-        if (engine.catalogue_empty()) outputs.status("No firmware files");
+        engine.start_window(outputs);
         engine.run_window_loop(outputs);
         finished_ = true;
     });

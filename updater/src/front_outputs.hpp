@@ -6,7 +6,7 @@
 #include "outputs.hpp"
 #include "updater/channel.hpp"
 #include "updater/device_rows.hpp"
-#include "updater/updater.hpp"
+#include "updater/window_outputs.hpp"
 
 namespace updater {
 

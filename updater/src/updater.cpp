@@ -77,6 +77,17 @@ void Updater::take_port_snapshot() {
     known_ports_ = updater::take_port_snapshot(environment_.list_ports);
 }
 
+WindowStart Updater::start_window(const WindowOutputs& outputs) {
+    take_port_snapshot();
+    load_catalogue();
+    if (!catalogue_.empty()) return WindowStart::ImagesLoaded;
+    // A refused call stops nothing here: the loop that follows meets the refusal on its next call.
+    PageOutputs page(outputs);
+    auto speaker = voice(&page);
+    speaker.say(Note::NoFirmwareFiles, no_firmware_files);
+    return WindowStart::NoFirmwareFiles;
+}
+
 bool Updater::run(channel::Sender<std::string>& model, channel::Sender<std::string>& version,
                   channel::Sender<std::string>& progress, channel::Sender<std::string>& status,
                   channel::Sender<PortReport>* devices) {
@@ -111,8 +122,6 @@ bool Updater::run(channel::Sender<std::string>& model, channel::Sender<std::stri
 void Updater::run_window_loop(const WindowOutputs& outputs) {
     PageOutputs page(outputs);
     auto speaker = voice(&page);
-    // exec_task has shown "No firmware files" when the folder held no image.
-    if (catalogue_.empty()) last_status_ = no_firmware_files;
     serve_new_devices(speaker);
     stopped_ = true;
 }

@@ -3,7 +3,6 @@
 // channels for the terminal program, page functions (plus a console trace) for the window program.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "updater/device_rows.hpp"
 #include "updater/environment.hpp"
 #include "updater/folder_watch.hpp"
+#include "updater/window_outputs.hpp"
 
 namespace updater {
 
@@ -21,15 +21,10 @@ class Voice;
 class Outputs;
 enum class Outcome : std::uint8_t;
 
-// The window program's four page functions. Each returns false when the call was refused; the
-// engine then stops.
-struct WindowOutputs {
-    std::function<bool(std::string)> model;
-    std::function<bool(std::string)> version;
-    std::function<bool(std::int64_t)> progress;  // thousandths of a percent, 100000 is complete
-    std::function<bool(std::string)> status;
-    // The rows of a bench, once two or more devices are in them; left empty, rows are not shown.
-    std::function<bool(const std::vector<DeviceRow>&)> devices{};
+// What the window start did, for the page's exec_task to answer.
+enum class WindowStart : std::uint8_t {
+    ImagesLoaded,     // the window loop serves devices at once
+    NoFirmwareFiles,  // "No firmware files" is shown; the loop serves once images are copied in
 };
 
 class Updater {
@@ -57,10 +52,11 @@ public:
              channel::Sender<std::string>& progress, channel::Sender<std::string>& status,
              channel::Sender<PortReport>* devices = nullptr);
 
-    // Window face, in the order exec_task uses them: the ports first, so that a device plugged in
-    // while the images load is served once they are loaded. With no image, exec_task shows "No
-    // firmware files" and starts the window loop all the same: it serves once images arrive.
-    void take_port_snapshot();
+    // Window face, the start of exec_task: notes the ports first, so that a device plugged in while
+    // the images load is served once they are loaded, then reads the folder (and from now on
+    // watches it) and shows "No firmware files" when it holds no image. The window loop follows
+    // all the same.
+    WindowStart start_window(const WindowOutputs& outputs);
     // Reads the folder (and from now on watches it).
     void load_catalogue();
     bool catalogue_empty() const;
@@ -74,6 +70,7 @@ public:
     const std::vector<std::string>& known_ports() const { return known_ports_; }
 
 private:
+    void take_port_snapshot();
     Updater(Environment environment, const Face& face);
     Voice voice(Outputs* outputs);
     // Waits for new ports and serves them until a completed update ends the cycle (terminal) or

@@ -1,4 +1,4 @@
-#include "device_rows_layout.hpp"
+#include "screen/device_rows_layout.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "gauge.hpp"
-#include "rows.hpp"
-#include "text_cells.hpp"
+#include "screen/gauge.hpp"
+#include "screen/rows.hpp"
+#include "screen/text_cells.hpp"
 
 namespace cli::screen {
 namespace {

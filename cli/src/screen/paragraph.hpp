@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cell_grid.hpp"
+#include "screen/cell_grid.hpp"
 
 namespace cli::screen {
 

@@ -1,4 +1,4 @@
-#include "screen_modes.hpp"
+#include "terminal/screen_modes.hpp"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "cell_grid.hpp"
+#include "screen/cell_grid.hpp"
 
 namespace cli::screen {
 

@@ -1,4 +1,4 @@
-#include "gauge.hpp"
+#include "screen/gauge.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "text_cells.hpp"
+#include "screen/text_cells.hpp"
 
 namespace cli::screen {
 namespace {

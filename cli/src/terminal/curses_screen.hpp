@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "cell_grid.hpp"
 #include "error.hpp"
+#include "screen/cell_grid.hpp"
 
 struct screen;
 

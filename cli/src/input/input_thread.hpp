@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "event.hpp"
+#include "input/event.hpp"
 #include "talvex/clock.hpp"
 #include "updater/channel.hpp"
 

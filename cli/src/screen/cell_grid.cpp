@@ -1,4 +1,4 @@
-#include "cell_grid.hpp"
+#include "screen/cell_grid.hpp"
 
 #include <algorithm>
 #include <cstddef>

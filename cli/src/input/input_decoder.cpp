@@ -1,4 +1,4 @@
-#include "input_decoder.hpp"
+#include "input/input_decoder.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "screen_state.hpp"
+#include "screen/screen_state.hpp"
 
-#include "device_rows_layout.hpp"
+#include "screen/device_rows_layout.hpp"
 
 namespace cli::screen {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen_state.hpp"
+#include "screen/screen_state.hpp"
 
 namespace cli::screen {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "cell_grid.hpp"
+#include "screen/cell_grid.hpp"
 
 namespace cli::screen {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "cell_grid.hpp"
+#include "screen/cell_grid.hpp"
 
 namespace cli::screen {
 

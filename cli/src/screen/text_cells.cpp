@@ -1,4 +1,4 @@
-#include "text_cells.hpp"
+#include "screen/text_cells.hpp"
 
 #include "talvex/utf8.hpp"
 

@@ -1,4 +1,4 @@
-#include "exit_signals.hpp"
+#include "terminal/exit_signals.hpp"
 
 #include <signal.h>
 #include <termios.h>
@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "screen_modes.hpp"
+#include "terminal/screen_modes.hpp"
 
 namespace cli::terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "rows.hpp"
+#include "screen/rows.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,9 @@
-#include "paragraph.hpp"
+#include "screen/paragraph.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "text_cells.hpp"
+#include "screen/text_cells.hpp"
 
 namespace cli::screen {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cell_grid.hpp"
-#include "screen_layout.hpp"
+#include "screen/cell_grid.hpp"
+#include "screen/screen_layout.hpp"
 #include "updater/device_rows.hpp"
 
 namespace cli::screen {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "cell_grid.hpp"
+#include "screen/cell_grid.hpp"
 #include "updater/device_rows.hpp"
 
 namespace cli::screen {

@@ -2,7 +2,7 @@
 // The alternate screen and mouse capture.
 
 #include "error.hpp"
-#include "undo_guard.hpp"
+#include "terminal/undo_guard.hpp"
 
 namespace cli::terminal {
 

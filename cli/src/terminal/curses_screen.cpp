@@ -1,4 +1,4 @@
-#include "curses_screen.hpp"
+#include "terminal/curses_screen.hpp"
 
 #include <curses.h>
 #include <sys/ioctl.h>

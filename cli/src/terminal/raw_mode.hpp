@@ -2,7 +2,7 @@
 // Raw mode: no line editing, no echo and no signal keys, so Ctrl+C arrives as a key press.
 
 #include "error.hpp"
-#include "undo_guard.hpp"
+#include "terminal/undo_guard.hpp"
 
 namespace cli::terminal {
 

@@ -1,4 +1,4 @@
-#include "held_screen.hpp"
+#include "screen/held_screen.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "resize_signals.hpp"
+#include "terminal/resize_signals.hpp"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,10 +1,10 @@
-#include "screen_layout.hpp"
+#include "screen/screen_layout.hpp"
 
 #include <array>
 
-#include "gauge.hpp"
-#include "paragraph.hpp"
-#include "rows.hpp"
+#include "screen/gauge.hpp"
+#include "screen/paragraph.hpp"
+#include "screen/rows.hpp"
 
 namespace cli::screen {
 namespace {

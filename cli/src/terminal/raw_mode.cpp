@@ -1,4 +1,4 @@
-#include "raw_mode.hpp"
+#include "terminal/raw_mode.hpp"
 
 #include <termios.h>
 

@@ -1,4 +1,4 @@
-#include "input_thread.hpp"
+#include "input/input_thread.hpp"
 
 #include <poll.h>
 #include <sys/signalfd.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "error.hpp"
-#include "input_decoder.hpp"
+#include "input/input_decoder.hpp"
 
 namespace cli::input {
 namespace {
