@@ -107,14 +107,6 @@ TEST_P(DeviceMode, ActsOnTheModeTheDeviceReports) {
     engine.start();
     ASSERT_TRUE(engine.wait_for_listings(2));
     engine.set_ports({device.port()});
-    ASSERT_TRUE(engine.wait_for([](const Record& r) {
-        return !r.status.empty() && (r.status.back() == "Update Complete" ||
-                                     r.status.back() == "Reconnect with bootloader mode" ||
-                                     r.status.back() == "Can't find available firmware file" ||
-                                     r.status.back() == "Waiting for connect New device.");
-    }));
-    const auto record = engine.record();
-    EXPECT_EQ(record.model, Texts{talvex::system::to_string(c.model)});
     const Texts terminal_only{"Connect to : " + device.port(), "Connected",
                               "Waiting for connect New device."};
     Texts expected = face == FaceKind::Terminal
@@ -123,6 +115,12 @@ TEST_P(DeviceMode, ActsOnTheModeTheDeviceReports) {
     for (const auto& text : c.statuses) {
         if (face == FaceKind::Terminal || !contains(terminal_only, text)) expected.push_back(text);
     }
+    // The last text of the service, so that nothing it still sends is missed.
+    const std::string last = c.completes ? "Update Complete" : expected.back();
+    ASSERT_TRUE(engine.wait_for(
+        [&last](const Record& r) { return !r.status.empty() && r.status.back() == last; }));
+    const auto record = engine.record();
+    EXPECT_EQ(record.model, Texts{talvex::system::to_string(c.model)});
     EXPECT_EQ(device.holds_image(), c.completes);
     if (c.completes) {
         // Answers still queued from the window may show up during the transfer.
