@@ -108,8 +108,11 @@ typedef struct SciterApi {
     uint32_t version;
 
     /* NULL when no window could be made. Delegate and parent are not supported: pass NULL. */
+    /* clang-format 14 cannot settle on one layout of this member; keep it as written. */
+    /* clang-format off */
     HWINDOW (*create_window)(uint32_t flags, const SciterRect* frame, void* delegate,
                              void* delegate_param, HWINDOW parent);
+    /* clang-format on */
 
     void (*set_host_callback)(HWINDOW window, SciterHostCallback callback, void* param);
     SciterHostCallback host_default; /* the engine's own handling of every notification */

@@ -65,7 +65,9 @@ constexpr const char* kScriptBody = R"js(
           case 'd': case 'i': text = String(Math.trunc(Number(arg))); break;
           case 'x': text = (Number(arg) >>> 0).toString(16); break;
           case 'X': text = (Number(arg) >>> 0).toString(16).toUpperCase(); break;
-          case 'f': text = Number(arg).toFixed(precision === undefined ? 6 : Number(precision)); break;
+          case 'f':
+            text = Number(arg).toFixed(precision === undefined ? 6 : Number(precision));
+            break;
           default: text = String(arg);
         }
         const padding = Math.max(0, Number(width || 0) - text.length);

@@ -85,8 +85,7 @@ struct Service {
     Outcome serve() {
         updater::Voice voice(face, trace, &record, last_status);
         updater::ServiceRecord service_record;
-        return updater::serve_device("/dev/ttyUSB0", environment, catalogue, voice,
-                                     service_record);
+        return updater::serve_device("/dev/ttyUSB0", environment, catalogue, voice, service_record);
     }
     // The reports that fall between two moments, without the texts of the device check.
     std::vector<std::string> events_matching(const std::string& what) const {

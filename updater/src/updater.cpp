@@ -137,9 +137,9 @@ Outcome Updater::serve_new_devices(Voice& speaker) {
         bool images_arrived = false;
         do {
             const auto folder_due = watch_ ? watch_->look_again_at() : std::nullopt;
-            idle.wait_until(std::min(port_changes.deadline(),
-                                     folder_due.value_or(talvex::clock::Nanos::max())),
-                            environment_.monotonic, environment_.longest_wait);
+            idle.wait_until(
+                std::min(port_changes.deadline(), folder_due.value_or(talvex::clock::Nanos::max())),
+                environment_.monotonic, environment_.longest_wait);
             const bool had_images = !catalogue_.empty();
             if (refresh_catalogue() && !tell_catalogue_state(speaker)) return Outcome::Stopped;
             // The terminal's cycle starts over from loading; the window waits here for images.

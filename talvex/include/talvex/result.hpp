@@ -16,7 +16,7 @@ struct Error {
 template <class T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::move(value)) {}  // NOLINT: a value is a success
+    Result(T value) : state_(std::move(value)) {}      // NOLINT: a value is a success
     Result(Error error) : state_(std::move(error)) {}  // NOLINT: an error is a failure
 
     bool ok() const { return std::holds_alternative<T>(state_); }

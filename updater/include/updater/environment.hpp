@@ -31,7 +31,8 @@ struct Environment {
     // sets a short one.
     talvex::clock::Nanos longest_wait = talvex::clock::Nanos::max();
     std::function<void(const ServiceRecord&)> record;  // after each service; null: no record
-    std::optional<std::string> firmware_folder;  // the firmware folder to use instead of the one beside the program
+    // The firmware folder to use instead of the one beside the program.
+    std::optional<std::string> firmware_folder;
 
     static Environment real();
 };
