@@ -61,6 +61,9 @@ struct EngineHarness::Channels {
     Pair version = updater::channel::make<std::string>();
     Pair progress = updater::channel::make<std::string>();
     Pair status = updater::channel::make<std::string>();
+    std::pair<updater::channel::Sender<updater::PortReport>,
+              updater::channel::Receiver<updater::PortReport>>
+        devices = updater::channel::make<updater::PortReport>();
 };
 
 EngineHarness::EngineHarness(FaceKind face)
@@ -132,8 +135,8 @@ void EngineHarness::start() {
         engine_ = std::thread([this, engine = updater::Updater::terminal(environment())]() mutable {
             auto& c = *channels_;
             while (!refusing_) {
-                const bool result =
-                    engine.run(c.model.first, c.version.first, c.progress.first, c.status.first);
+                const bool result = engine.run(c.model.first, c.version.first, c.progress.first,
+                                               c.status.first, &c.devices.first);
                 std::lock_guard lock(mutex_);
                 record_.run_results.push_back(result);
             }
@@ -177,6 +180,7 @@ void EngineHarness::drain() {
     take(c.version.second, record_.version);
     take(c.progress.second, record_.progress);
     take(c.status.second, record_.status);
+    while (auto report = c.devices.second.try_recv()) record_.devices.push_back(std::move(*report));
 }
 
 bool EngineHarness::wait_for(const std::function<bool(const Record&)>& done,

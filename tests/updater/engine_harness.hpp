@@ -37,6 +37,7 @@ struct Record {
     std::vector<std::string> model, version, progress, status, trace;
     std::vector<bool> run_results;                 // terminal face: what each run returned
     std::vector<updater::ServiceRecord> services;  // the update record of each served device
+    std::vector<updater::PortReport> devices;      // terminal face: the reports for the rows
 };
 
 // A scratch folder holding the program path and its firmware folder.

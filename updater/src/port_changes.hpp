@@ -24,6 +24,8 @@ public:
     void rest();
     // When the rest is over without an event (never, with an event source).
     talvex::clock::Nanos deadline() const;
+    // True when a hot-plug source tells of every change, so the list need not be polled.
+    bool has_events() const { return events_ != nullptr; }
     // True once, when the list is due to be looked at.
     bool due();
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "bench_services.hpp"
 #include "catalogue.hpp"
 #include "device_check.hpp"
 #include "discovery.hpp"
@@ -12,6 +13,7 @@
 #include "poll_set.hpp"
 #include "port_changes.hpp"
 #include "service_notes.hpp"
+#include "shared_outputs.hpp"
 #include "talvex/clock.hpp"
 #include "voice.hpp"
 
@@ -127,37 +129,83 @@ void Updater::run_window_loop(const WindowOutputs& outputs) {
 }
 
 Outcome Updater::serve_new_devices(Voice& speaker) {
+    // Services report from their own threads: the engine's own reports take the same lock.
+    SharedOutputs shared(*speaker.outputs(), speaker.trace());
+    Voice::Trace trace;
+    if (speaker.trace()) trace = [&shared](const std::string& line) { shared.trace(line); };
+    Voice engine(*face_, trace, &shared, last_status_);
+    BenchServices bench(environment_, *face_, shared);
+
     PortChanges port_changes(environment_);
     PollSet idle;
     port_changes.join(idle);
     // Reading the watch's events is left to refresh_catalogue; the wake-up is all it needs here.
     if (watch_ && watch_->fd() >= 0) idle.add(watch_->fd(), [] {});
+    bool service_ended = false;
+    if (bench.fd() >= 0) idle.add(bench.fd(), [&] { service_ended = bench.take_signal(); });
+    bool ports_waiting = false;  // new ports left for later: the bench was full
     for (;;) {
         port_changes.rest();
         bool images_arrived = false;
+        bool due = false;
         do {
             const auto folder_due = watch_ ? watch_->look_again_at() : std::nullopt;
             idle.wait_until(
                 std::min(port_changes.deadline(), folder_due.value_or(talvex::clock::Nanos::max())),
                 environment_.monotonic, environment_.longest_wait);
             const bool had_images = !catalogue_.empty();
-            if (refresh_catalogue() && !tell_catalogue_state(speaker)) return Outcome::Stopped;
+            if (refresh_catalogue() && !tell_catalogue_state(engine)) return Outcome::Stopped;
             // The terminal's cycle starts over from loading; the window waits here for images.
-            if (catalogue_.empty() && face_->complete_ends_cycle) return Outcome::NotCompleted;
+            if (catalogue_.empty() && face_->complete_ends_cycle && !bench.running()) {
+                return Outcome::NotCompleted;
+            }
             // Ports plugged while there was no image are looked at as soon as images come.
             images_arrived = !had_images && !catalogue_.empty();
-        } while (!port_changes.due() && !images_arrived);
-        if (catalogue_.empty()) continue;
-        const auto port = lookup_new_device(known_ports_, environment_.list_ports, speaker);
-        if (!port) continue;
-        const auto outcome = serve_and_record(*port, environment_, catalogue_, speaker);
-        if (outcome == Outcome::Stopped) return outcome;
-        if (outcome == Outcome::Completed) {
-            if (face_->complete_ends_cycle) return outcome;
-            continue;
+            due = port_changes.due();
+        } while (!due && !images_arrived && !std::exchange(service_ended, false));
+
+        const auto ended_now = bench.take_ended();
+        for (const auto& ended : ended_now) {
+            if (const auto said = shared.last_status(); !said.empty()) last_status_ = said;
+            if (ended.outcome == Outcome::Stopped) return Outcome::Stopped;
+            if (ended.outcome == Outcome::NotCompleted &&
+                !engine.say(Note::WaitingForNewDevice, "Waiting for connect New device.")) {
+                return Outcome::Stopped;
+            }
+            if (!ended.unplugged) {
+                ended_ports_.push_back(ended.port);
+            } else if (!shared.device(PortReport::gone(ended.port))) {
+                return Outcome::Stopped;
+            }
+            due = due || ports_waiting;
         }
-        if (!speaker.say(Note::WaitingForNewDevice, "Waiting for connect New device.")) {
-            return Outcome::Stopped;
+        // The terminal's cycle ends with the last service, when that one completed.
+        if (!ended_now.empty() && ended_now.back().outcome == Outcome::Completed &&
+            face_->complete_ends_cycle && !bench.running()) {
+            return Outcome::Completed;
+        }
+        if (catalogue_.empty() || (!due && !images_arrived)) continue;
+        // Without hot-plug events the list is polled only between services, as it always was.
+        if (bench.running() && !port_changes.has_events()) continue;
+        const auto seen = look_at_ports(known_ports_, environment_.list_ports, engine);
+        if (!seen) continue;
+        for (const auto& port : seen->left) {
+            if (bench.serving(port)) {
+                bench.unplug(port);
+            } else if (std::erase(ended_ports_, port) > 0 &&
+                       !shared.device(PortReport::gone(port))) {
+                return Outcome::Stopped;
+            }
+        }
+        ports_waiting = false;
+        for (const auto& port : seen->added) {
+            if (bench.full()) {
+                // Not known yet, so the next look finds it new again.
+                std::erase(known_ports_, port);
+                ports_waiting = true;
+                continue;
+            }
+            if (!bench.serving(port)) bench.start(port, catalogue_);
         }
     }
 }

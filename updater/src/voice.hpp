@@ -20,6 +20,8 @@ public:
         : face_(face), trace_(trace), outputs_(outputs), last_status_(last_status) {}
 
     const Face& face() const { return face_; }
+    Outputs* outputs() const { return outputs_; }
+    const Trace& trace() const { return trace_; }
 
     // False when the status could not be delivered; the engine must then stop.
     bool say(Note note, std::string text);

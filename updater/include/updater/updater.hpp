@@ -89,6 +89,8 @@ private:
     const Face* face_;
     std::vector<talvex::file::EncryptedBinary> catalogue_;
     std::vector<std::string> known_ports_;
+    // Served ports whose service is over and that are still plugged: their rows stay until they go.
+    std::vector<std::string> ended_ports_;
     std::optional<FolderWatch> watch_;  // from the first read of the folder on
     std::string last_status_;
     bool new_cycle_ = true;  // terminal: the next run starts a cycle with a port snapshot
