@@ -13,9 +13,20 @@ namespace talvex_sp {
 
 using talvex::communication::receiver::ReceiverState;
 
+namespace {
+
+// The link keeps the open port, or why it could not be opened.
+std::variant<SerialPort, std::string> open_or_reason(const std::string& path) {
+    auto opened = SerialPort::open(path);
+    if (!opened) return opened.error();
+    return std::move(*opened);
+}
+
+}  // namespace
+
 Drone::Drone(const std::string& path, talvex::clock::Source monotonic, talvex::clock::Source wall)
     : monotonic_(std::move(monotonic)),
-      port_(SerialPort::open(path)),
+      port_(open_or_reason(path)),
       receiver_(std::move(wall)),
       time_last_transfer_(monotonic_()),
       time_last_receive_(time_last_transfer_),

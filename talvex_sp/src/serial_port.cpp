@@ -63,21 +63,21 @@ bool device_gone(int error) {
 
 }  // namespace
 
-std::variant<SerialPort, std::string> SerialPort::open(const std::string& path) {
+talvex::Result<SerialPort> SerialPort::open(const std::string& path) {
     talvex::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid()) return std::string(std::strerror(errno));
+    if (!fd.valid()) return talvex::Error{std::strerror(errno)};
     // The exclusive-open flag does not bind root; an advisory lock does, so two updaters never
     // share one device.
     if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        return errno == EWOULDBLOCK ? std::string("Port in use by another program")
-                                    : std::string(std::strerror(errno));
+        return talvex::Error{errno == EWOULDBLOCK ? "Port in use by another program"
+                                                  : std::strerror(errno)};
     }
     if (ioctl(fd.get(), TIOCEXCL) != 0 || !configure_line(fd.get())) {
-        return std::string(std::strerror(errno));
+        return talvex::Error{std::strerror(errno)};
     }
     ask_for_low_latency(fd.get());
     // Whatever sat in the line before we opened it belongs to nobody's conversation with us.
-    if (tcflush(fd.get(), TCIOFLUSH) != 0) return std::string(std::strerror(errno));
+    if (tcflush(fd.get(), TCIOFLUSH) != 0) return talvex::Error{std::strerror(errno)};
     return SerialPort(std::move(fd));
 }
 

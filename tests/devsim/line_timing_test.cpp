@@ -33,8 +33,8 @@ TEST(DevsimLine, AnswersArriveWholeOnlyOnceTheirLastByteHasCrossed) {
     DevsimProcess devsim({"--time-limit", "3000", file.path()});
     ASSERT_FALSE(devsim.pty_path().empty());
     auto opened = talvex_sp::SerialPort::open(devsim.pty_path());
-    ASSERT_TRUE(std::holds_alternative<talvex_sp::SerialPort>(opened));
-    auto& port = std::get<talvex_sp::SerialPort>(opened);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    auto& port = *opened;
 
     std::vector<std::uint8_t> requests;
     for (int i = 0; i < 2; ++i) {

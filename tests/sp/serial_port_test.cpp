@@ -20,8 +20,8 @@ using talvex_sp::SerialPort;
 
 SerialPort open_or_fail(const std::string& path) {
     auto opened = SerialPort::open(path);
-    if (auto* error = std::get_if<std::string>(&opened)) ADD_FAILURE() << *error;
-    return std::get<SerialPort>(std::move(opened));
+    if (!opened) ADD_FAILURE() << opened.error();
+    return std::move(opened).value();
 }
 
 TEST(SerialPort, SetsRaw57600EightNoneOneWithoutFlowControlAndExclusive) {

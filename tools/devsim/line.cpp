@@ -17,7 +17,9 @@
 namespace devsim {
 namespace {
 
-std::string error_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+talvex::Error error_text(const char* what) {
+    return talvex::Error{std::string(what) + ": " + std::strerror(errno)};
+}
 
 bool make_raw(int fd) {
     termios settings{};
@@ -39,7 +41,7 @@ bool make_far_side_raw(const std::string& path) {
 
 }  // namespace
 
-std::variant<Line, std::string> Line::create_pty() {
+talvex::Result<Line> Line::create_pty() {
     talvex::UniqueFd opened(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!opened.valid()) return error_text("posix_openpt");
     Line line(std::move(opened), {});
@@ -52,7 +54,7 @@ std::variant<Line, std::string> Line::create_pty() {
     return line;
 }
 
-std::variant<Line, std::string> Line::open_port(const std::string& path) {
+talvex::Result<Line> Line::open_port(const std::string& path) {
     talvex::UniqueFd opened(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!opened.valid()) return error_text(path.c_str());
     Line line(std::move(opened), path);

@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 #include <utility>
-#include <variant>
 
+#include "talvex/result.hpp"
 #include "talvex/unique_fd.hpp"
 
 namespace devsim {
@@ -21,9 +21,9 @@ struct LineState {
 class Line {
 public:
     // A new pseudo-terminal, its far side already raw so that nothing is echoed or translated.
-    static std::variant<Line, std::string> create_pty();
+    static talvex::Result<Line> create_pty();
     // A serial port opened exclusively, raw, 57,600 baud 8N1, no flow control.
-    static std::variant<Line, std::string> open_port(const std::string& path);
+    static talvex::Result<Line> open_port(const std::string& path);
 
     // The path the host opens: the pty's far side, or the port itself.
     const std::string& path() const { return path_; }

@@ -25,7 +25,7 @@ std::uint32_t stored_model(const talvex::file::EncryptedBinary& image) {
     return talvex::communication::detail::read_le<std::uint32_t>(image.data, 0);
 }
 
-std::variant<devsim::Line, std::string> open_line(const devsim::Options& options) {
+talvex::Result<devsim::Line> open_line(const devsim::Options& options) {
     if (options.port) return devsim::Line::open_port(*options.port);
     return devsim::Line::create_pty();
 }
@@ -40,8 +40,8 @@ int run(const devsim::Options& options) {
         return usage_error("the image has more blocks than a 16-bit index can ask for");
     }
     auto opened = open_line(options);
-    if (const auto* error = std::get_if<std::string>(&opened)) return usage_error(*error);
-    auto& line = std::get<devsim::Line>(opened);
+    if (!opened) return usage_error(opened.error());
+    auto& line = *opened;
     if (!options.port) {
         std::printf("PTY %s\n", line.path().c_str());
         std::fflush(stdout);

@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 
 #include "talvex/result.hpp"
 #include "talvex/unique_fd.hpp"
@@ -17,7 +16,7 @@ namespace talvex_sp {
 class SerialPort {
 public:
     // The open port, or the error text (e.g. "No such file or directory").
-    static std::variant<SerialPort, std::string> open(const std::string& path);
+    static talvex::Result<SerialPort> open(const std::string& path);
 
     // Bytes read (at least 1), or empty on time-out, hang-up or error.
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer);
