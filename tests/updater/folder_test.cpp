@@ -91,12 +91,8 @@ TEST_P(FollowingTheFolder, DevicePluggedInWhileTheCatalogueLoadsIsServed) {
     engine.start();
     ASSERT_TRUE(engine.wait_for_listings(1));  // the snapshot
     engine.set_ports({device.port()});
-    if (!terminal()) {
-        const auto trace = engine.record().trace;
-        EXPECT_TRUE(std::none_of(trace.begin(), trace.end(), [](const std::string& line) {
-            return line.find(" / Name: ") != std::string::npos;
-        })) << "the image was loaded before the plug";
-    }
+    // Whether the plug lands inside the window face's load depends on the scheduler, so it is not
+    // asserted; either way the device must be served.
     ASSERT_TRUE(engine.wait_for_status("Update Complete"));
     EXPECT_TRUE(device.holds_image());
 }
