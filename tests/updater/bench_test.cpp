@@ -77,7 +77,9 @@ TEST_P(Hub, EveryDevicePluggedTogetherGetsItsWholeImage) {
         ports.push_back(devices.back()->port());
     }
     bench.plug(ports);
-    ASSERT_TRUE(bench.engine.wait_for([&](const Record& r) { return all_ended(r, ports); }, 60s));
+    // The cycle's result follows the last row's ending, so wait for both.
+    ASSERT_TRUE(bench.engine.wait_for(
+        [&](const Record& r) { return all_ended(r, ports) && !r.run_results.empty(); }, 60s));
 
     const auto record = bench.engine.record();
     for (const auto& device : devices) {
