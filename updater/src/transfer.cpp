@@ -7,7 +7,7 @@
 #include "stopwatch.hpp"
 #include "talvex/communication/transfer.hpp"
 #include "talvex/protocol/data.hpp"
-#include "time_estimate.hpp"
+#include "transfer_reports.hpp"
 
 namespace updater {
 namespace {
@@ -32,15 +32,16 @@ public:
           limit_over_at_(over_at(monotonic_(), transfer_limit_ms)),
           addressee_(talvex::system::device_type_from_u8(
               talvex::system::to_array(image.header.model_number)[1])),
-          block_count_(static_cast<std::uint16_t>(image.data.size() / talvex::file::block_size)) {}
+          block_count_(static_cast<std::uint16_t>(image.data.size() / talvex::file::block_size)),
+          reports_(voice, monotonic_, block_count_) {}
 
     Outcome run() {
-        if (!voice_.say(Note::CheckLocationAsked, "Check UpdateLocation")) return Outcome::Stopped;
+        if (!reports_.location_asked()) return Outcome::Stopped;
         if (auto ends = ask_location()) return *ends;
-        if (!voice_.say(Note::CheckLocationDone, "Check update location")) return Outcome::Stopped;
+        if (!reports_.location_done()) return Outcome::Stopped;
         if (auto block = image_.get_data_block(0, blocks_per_update)) {
             pending_.data = std::move(*block);
-            if (!voice_.say(Note::FirstBlock, "Transfer first block")) return Outcome::Stopped;
+            if (!reports_.first_block()) return Outcome::Stopped;
             send_pending();
         }
         return follow_device();
@@ -62,9 +63,9 @@ private:
                 if (std::holds_alternative<talvex::protocol::None>(data)) break;
                 const auto* location = std::get_if<talvex::protocol::UpdateLocation>(&data);
                 if (location == nullptr) continue;
-                if (!report_location(location->index_block_next,
-                                     "UpdateLocation" + talvex::protocol::to_string(*location) +
-                                         " / " + std::to_string(block_count_))) {
+                if (!reports_.located(location->index_block_next,
+                                      "UpdateLocation" + talvex::protocol::to_string(*location) +
+                                          " / " + std::to_string(block_count_))) {
                     return Outcome::Stopped;
                 }
                 return std::nullopt;
@@ -74,18 +75,7 @@ private:
         }
     }
 
-    bool report_location(std::uint16_t index, const std::string& text) {
-        const auto percent = std::to_string(std::uint32_t{index} * 100 / block_count_);
-        if (!voice_.say(Note::LocationWithPercent, text + " / " + percent)) return false;
-        if (!voice_.say(Note::LocationWithCount, text)) return false;
-        return !voice_.face().progress_after_location ||
-               voice_.progress(std::int64_t{index} * 100000 / block_count_);
-    }
-
     Outcome follow_device() {
-        const Stopwatch since_first_block(monotonic_);
-        Stopwatch since_progress(monotonic_);
-        Stopwatch since_time(monotonic_);
         bool send_now = false;
         for (;;) {
             if (link_.gone()) return disconnected(voice_);
@@ -101,9 +91,7 @@ private:
                 } else if (const auto* location =
                                std::get_if<talvex::protocol::UpdateLocation>(&data)) {
                     send_now = move_to(location->index_block_next) || send_now;
-                    if (!report(since_first_block, since_progress, since_time)) {
-                        ends = Outcome::Stopped;
-                    }
+                    if (!reports_.asked(current_index_)) ends = Outcome::Stopped;
                 }
                 return ends;
             });
@@ -120,18 +108,12 @@ private:
 
     // An outcome when the transfer ends here.
     std::optional<Outcome> take_information(const talvex::protocol::Information& information) {
-        const Face& face = voice_.face();
-        if (!voice_.say(Note::InformationInTransfer,
-                        "Received Information" + talvex::protocol::to_string(information)) ||
-            (face.progress_on_information && !voice_.progress(*face.progress_on_information))) {
+        if (!reports_.information("Received Information" +
+                                  talvex::protocol::to_string(information))) {
             return Outcome::Stopped;
         }
         if (information.mode_update != talvex::system::ModeUpdate::Complete) return std::nullopt;
-        if (!voice_.say(Note::UpdateComplete, "Update Complete") ||
-            (face.progress_on_complete && !voice_.progress(*face.progress_on_complete))) {
-            return Outcome::Stopped;
-        }
-        return Outcome::Completed;
+        return reports_.complete() ? Outcome::Completed : Outcome::Stopped;
     }
 
     // True when the device named a block other than the pending one and its bytes are ready.
@@ -144,26 +126,6 @@ private:
         if (!block) return false;
         pending_ = talvex::protocol::Update(index, std::move(*block));
         return true;
-    }
-
-    bool report(const Stopwatch& since_first_block, Stopwatch& since_progress,
-                Stopwatch& since_time) {
-        const Face& face = voice_.face();
-        const auto report_time = [&] {
-            if (!since_time.over(face.time_interval_ms)) return true;
-            since_time.restart();
-            return current_index_ == 0 ||
-                   voice_.say(Note::TimeText, time_text(since_first_block.elapsed_ms(),
-                                                        current_index_, block_count_));
-        };
-        const auto report_progress = [&] {
-            if (!since_progress.over(face.progress_interval_ms)) return true;
-            since_progress.restart();
-            return (face.progress_needs_moved_block && current_index_ == 0) ||
-                   voice_.progress(progress_value(face, current_index_, block_count_));
-        };
-        return face.time_before_progress ? report_time() && report_progress()
-                                         : report_progress() && report_time();
     }
 
     // Whether the write went through is not looked at: the device's next request, or the resend
@@ -185,6 +147,7 @@ private:
     Nanos limit_over_at_;
     DeviceType addressee_;
     std::uint16_t block_count_;
+    TransferReports reports_;
     talvex::protocol::Update pending_{};
     std::uint16_t current_index_ = 0;
 };
