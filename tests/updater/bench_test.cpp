@@ -43,19 +43,29 @@ bool all_ended(const Record& record, const std::vector<std::string>& ports) {
         ports, [&](const auto& port) { return ending_of(record, port).has_value(); });
 }
 
-// An engine taking hot-plug events, with one image of the P5.
+// How the engine learns of plugs: hot-plug events, or its 100 ms poll where no event source runs.
+enum class Watch { Events, Polling };
+
+const char* watch_name(Watch watch) { return watch == Watch::Events ? "Events" : "Polling"; }
+
+// An engine with one image of the P5.
 struct Bench {
-    Bench() {
+    explicit Bench(Watch watch = Watch::Events) : watch(watch) {
         image = engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, image_version, 8192);
-        engine.use_port_events();
+        if (watch == Watch::Events) engine.use_port_events();
         engine.start();
     }
     void plug(std::vector<std::string> ports) {
         // Time for the engine to take its snapshot and listen to hot-plug events.
         std::this_thread::sleep_for(350ms);
-        engine.set_ports(std::move(ports));
-        engine.announce_port_change();
+        set_ports(std::move(ports));
     }
+    void set_ports(std::vector<std::string> ports) {
+        engine.set_ports(std::move(ports));
+        if (watch == Watch::Events) engine.announce_port_change();
+    }
+
+    Watch watch;
 
     EngineHarness engine{FaceKind::Terminal};
     std::vector<std::uint8_t> image;
@@ -112,11 +122,11 @@ struct TroubleCase {
     bool gone;  // the row is removed once the service has ended
 };
 
-class TroubleOnTheBench : public testing::TestWithParam<TroubleCase> {};
+class TroubleOnTheBench : public testing::TestWithParam<std::tuple<Watch, TroubleCase>> {};
 
 TEST_P(TroubleOnTheBench, LeavesTheOtherDeviceUnaffected) {
-    const auto& c = GetParam();
-    Bench bench;
+    const auto& c = std::get<1>(GetParam());
+    Bench bench(std::get<0>(GetParam()));
     FlashDevice healthy(bench.image, FlashPlan{});
     std::optional<ScriptedDevice> silent;
     std::optional<FlashDevice> troubled;
@@ -134,8 +144,7 @@ TEST_P(TroubleOnTheBench, LeavesTheOtherDeviceUnaffected) {
     ASSERT_TRUE(bench.engine.wait_for(
         [&](const Record& r) { return ending_of(r, healthy.port()).has_value(); }, 60s));
     if (c.trouble == Trouble::LeftThePortListMidTransfer) {
-        bench.engine.set_ports({healthy.port()});
-        bench.engine.announce_port_change();
+        bench.set_ports({healthy.port()});
     }
     ASSERT_TRUE(bench.engine.wait_for(
         [&](const Record& r) {
@@ -156,11 +165,49 @@ TEST_P(TroubleOnTheBench, LeavesTheOtherDeviceUnaffected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TroubleOnTheBench,
-    testing::Values(TroubleCase{"Silent", Trouble::Silent, "Update not completed", false},
-                    TroubleCase{"HungUpMidTransfer", Trouble::HungUpMidTransfer,
-                                "Device disconnected", false},
-                    TroubleCase{"LeftThePortListMidTransfer", Trouble::LeftThePortListMidTransfer,
-                                "Device disconnected", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Combine(testing::Values(Watch::Events, Watch::Polling),
+                     testing::Values(TroubleCase{"Silent", Trouble::Silent, "Update not completed",
+                                                 false},
+                                     TroubleCase{"HungUpMidTransfer", Trouble::HungUpMidTransfer,
+                                                 "Device disconnected", false},
+                                     TroubleCase{"LeftThePortListMidTransfer",
+                                                 Trouble::LeftThePortListMidTransfer,
+                                                 "Device disconnected", true})),
+    [](const auto& info) {
+        return std::string(watch_name(std::get<0>(info.param))) + "_" +
+               std::get<1>(info.param).name;
+    });
+
+class Watching : public testing::TestWithParam<Watch> {};
+
+// The terminal's cycle starts over once its update completes: a device plugged meanwhile must not
+// be taken for one that was there before.
+TEST_P(Watching, DevicePluggedDuringAnUpdateIsServedToo) {
+    Bench bench(GetParam());
+    FlashDevice first(bench.image, FlashPlan{});
+    FlashDevice second(bench.image, FlashPlan{});
+    bench.plug({first.port()});
+    ASSERT_TRUE(bench.engine.wait_for([&](const Record& r) {
+        return std::ranges::any_of(reports_of(r, first.port()), [](const PortReport& report) {
+            return report.kind == PortReport::Kind::Progress;
+        });
+    }));
+    bench.set_ports({first.port(), second.port()});
+    ASSERT_TRUE(bench.engine.wait_for(
+        [&](const Record& r) {
+            return all_ended(r, {first.port(), second.port()});
+        },
+        60s));
+
+    const auto record = bench.engine.record();
+    for (const auto* device : {&first, &second}) {
+        EXPECT_TRUE(device->holds_image()) << device->port();
+        EXPECT_EQ(ending_of(record, device->port()),
+                  PortReport::ended(device->port(), "Update Complete"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bench, Watching, testing::Values(Watch::Events, Watch::Polling),
+                         [](const auto& info) { return std::string(watch_name(info.param)); });
 
 }  // namespace

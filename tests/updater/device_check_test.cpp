@@ -33,8 +33,14 @@ protected:
         ASSERT_TRUE(engine.wait_for_listings(2));  // the snapshot and one poll
         engine.set_ports({port});
     }
-    // The engine is back to polling the port list after the service.
-    void wait_until_served() { ASSERT_TRUE(engine.wait_for_listings(2)); }
+    // The service is on record, and the terminal has said what follows it.
+    void wait_until_served() {
+        ASSERT_TRUE(engine.wait_for([](const Record& r) {
+            return !r.services.empty() &&
+                   (GetParam() == FaceKind::Window ||
+                    (!r.status.empty() && r.status.back() == "Waiting for connect New device."));
+        }));
+    }
 
     EngineHarness engine;
 };

@@ -185,8 +185,6 @@ Outcome Updater::serve_new_devices(Voice& speaker) {
             return Outcome::Completed;
         }
         if (catalogue_.empty() || (!due && !images_arrived)) continue;
-        // Without hot-plug events the list is polled only between services, as it always was.
-        if (bench.running() && !port_changes.has_events()) continue;
         const auto seen = look_at_ports(known_ports_, environment_.list_ports, engine);
         if (!seen) continue;
         for (const auto& port : seen->left) {
