@@ -20,7 +20,7 @@ bool measure(PortNews news, const char* how) {
         ScratchImage image(512);
         Devsim devsim("--time-limit 10000", image.file());
         if (devsim.pty().empty()) return false;
-        BenchEngine engine(image, devsim.pty(), news, false);
+        BenchEngine engine(image, {devsim.pty()}, news, false);
         // Plugged at a different moment of the poll's 100 ms rhythm each time.
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + i * 37 % 100));
         const auto plugged = engine.plug();
