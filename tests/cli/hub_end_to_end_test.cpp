@@ -73,10 +73,10 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
     for (const auto* sim : {&application, &no_image, &lossy, &pulled}) {
         ASSERT_FALSE(sim->pty_path().empty());
     }
-    ASSERT_TRUE(plug(application.pty_path(), "ttyUSB0"));
-    ASSERT_TRUE(plug(no_image.pty_path(), "ttyUSB1"));
-    ASSERT_TRUE(plug(lossy.pty_path(), "ttyUSB2"));
-    ASSERT_TRUE(plug(pulled.pty_path(), "ttyUSB3"));
+    ASSERT_TRUE(plug_together({{"ttyUSB0", application.pty_path()},
+                               {"ttyUSB1", no_image.pty_path()},
+                               {"ttyUSB2", lossy.pty_path()},
+                               {"ttyUSB3", pulled.pty_path()}}));
 
     std::vector<std::string> last;
     const auto rows_show = [&](const std::map<std::string, std::string>& endings,
@@ -154,8 +154,7 @@ TEST_F(PluggedHub, DISABLED_PulledRowGoesEvenWhenPulledDuringAnotherUpdate) {
     DevsimProcess pulled({"--time-limit", "120000", "--exit-after", "100", image.string()});
     ASSERT_FALSE(healthy.pty_path().empty());
     ASSERT_FALSE(pulled.pty_path().empty());
-    ASSERT_TRUE(plug(healthy.pty_path(), "ttyUSB0"));
-    ASSERT_TRUE(plug(pulled.pty_path(), "ttyUSB1"));
+    ASSERT_TRUE(plug_together({{"ttyUSB0", healthy.pty_path()}, {"ttyUSB1", pulled.pty_path()}}));
     ASSERT_TRUE(tmux_->wait_for(
         [](const std::vector<std::string>& lines) {
             return row_ends_with(lines, "USB1", "Device disconnected");

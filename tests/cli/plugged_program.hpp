@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tmux_session.hpp"
@@ -52,8 +53,18 @@ protected:
 
     // Makes /dev/`name` a USB serial port reaching the pseudo-terminal `pty`.
     bool plug(const std::string& pty, const std::string& name = "ttyUSB0") {
-        if (run_command({PLUG_HARNESS, "plug", name, pty}).status != 0) return false;
-        plugged_.insert(name);
+        return plug_together({{name, pty}});
+    }
+
+    // Several (name, pseudo-terminal) ports at once, as through a hub: a listing sees all or none.
+    bool plug_together(const std::vector<std::pair<std::string, std::string>>& ports) {
+        std::vector<std::string> command{PLUG_HARNESS, "plug"};
+        for (const auto& [name, pty] : ports) {
+            command.push_back(name);
+            command.push_back(pty);
+        }
+        if (run_command(command).status != 0) return false;
+        for (const auto& port : ports) plugged_.insert(port.first);
         return true;
     }
 
