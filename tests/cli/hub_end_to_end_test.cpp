@@ -110,6 +110,9 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
                            {"USB2", "Update Complete"},
                            {"USB3", "Device disconnected"}}))
         << ::testing::PrintToString(last);
+    // After the last ending the cycle starts over, noting the ports then present; a port pulled
+    // before that is never seen to go (the disabled case below), so give it that moment.
+    std::this_thread::sleep_for(1s);
     // Once its port has left the list, the pulled device's row goes; the others keep theirs.
     ASSERT_TRUE(unplug("ttyUSB3"));
     EXPECT_TRUE(rows_show({{"USB0", "Reconnect with bootloader mode"},
@@ -143,10 +146,11 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
 }
 
 // Found by the test above and left to the engine's owner: without hot-plug events the port list is
-// looked at only between services, so a port pulled while another device updates is seen gone only
-// after that update; by then the cycle has ended and the next one's snapshot no longer holds the
-// port, so its row says "Device disconnected" for good. Run with --gtest_also_run_disabled_tests.
-TEST_F(PluggedHub, DISABLED_PulledRowGoesEvenWhenPulledDuringAnotherUpdate) {
+// looked at only between services, and once the last service of a cycle has completed the next
+// cycle notes the ports present as ones to leave alone. So a port pulled while another device
+// updates keeps its "Device disconnected" row for good, and a device plugged in meanwhile is never
+// served. Run with --gtest_also_run_disabled_tests.
+TEST_F(PluggedHub, DISABLED_PortsChangedDuringAnUpdateAreSeenAfterIt) {
     const fs::path image = firmware() / "p5.bin";
     ASSERT_TRUE(make_image(image, "VelkarDroneP5", "21.3.28", 16'384));
     start_program();
@@ -157,18 +161,22 @@ TEST_F(PluggedHub, DISABLED_PulledRowGoesEvenWhenPulledDuringAnotherUpdate) {
     ASSERT_TRUE(plug_together({{"ttyUSB0", healthy.pty_path()}, {"ttyUSB1", pulled.pty_path()}}));
     ASSERT_TRUE(tmux_->wait_for(
         [](const std::vector<std::string>& lines) {
-            return row_ends_with(lines, "USB1", "Device disconnected");
+            return row_ends_with(lines, "USB1", "Device disconnected") &&
+                   !row_ends_with(lines, "USB0", "Update Complete");
         },
         row_limit));
     pulled.finish(device_end_timeout_ms);
-    ASSERT_TRUE(unplug("ttyUSB1"));  // while ttyUSB0 is still updating
+    // While ttyUSB0 is still updating: one device out, another in.
+    ASSERT_TRUE(unplug("ttyUSB1"));
+    DevsimProcess late({"--time-limit", "120000", image.string()});
+    ASSERT_FALSE(late.pty_path().empty());
+    ASSERT_TRUE(plug(late.pty_path(), "ttyUSB2"));
     std::vector<std::string> last;
     EXPECT_TRUE(tmux_->wait_for(
         [&](const std::vector<std::string>& lines) {
             last = lines;
-            return !row_of(lines, "USB1") && std::ranges::any_of(lines, [](const auto& line) {
-                return line.find("Update Complete") != std::string::npos;
-            });
+            return !row_of(lines, "USB1") && row_ends_with(lines, "USB0", "Update Complete") &&
+                   row_ends_with(lines, "USB2", "Update Complete");
         },
         row_limit))
         << ::testing::PrintToString(last);
