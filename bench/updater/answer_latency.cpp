@@ -47,7 +47,7 @@ bool answer_latency() {
     cfmakeraw(&settings);
     tcsetattr(near, TCSANOW, &settings);
 
-    BenchEngine engine(image, port);
+    BenchEngine engine(image, {port});
     talvex::communication::receiver::Receiver receiver;
     std::vector<double> samples;
     std::optional<Clock::time_point> asked_at;

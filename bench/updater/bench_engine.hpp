@@ -1,6 +1,6 @@
 #pragma once
-// One terminal-face engine on its own thread, serving a single port the bench names, with the
-// moment each status text arrived.
+// One terminal-face engine on its own thread, serving the ports the bench names, with the moment
+// each status text arrived and each port's service ended.
 
 #include <atomic>
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
-// A 40,960-byte image of the drone in a scratch firmware folder.
+// An image of the drone in a scratch firmware folder, settled by the time it is made.
 struct ScratchImage {
     std::filesystem::path root;
     std::vector<std::uint8_t> bytes;
@@ -54,21 +55,33 @@ enum class PortNews { Polled, Announced };
 class BenchEngine {
 public:
     // With `news` Announced the engine wakes on a hot-plug event, as from udev; Polled, it finds
-    // the port at its next 100 ms poll. The port is plugged in at construction unless `plugged`
-    // is false.
-    BenchEngine(const ScratchImage& image, std::string port, PortNews news = PortNews::Polled,
-                bool plugged = true);
+    // the ports at its next 100 ms poll. The ports are plugged in together at construction unless
+    // `plugged` is false.
+    BenchEngine(const ScratchImage& image, std::vector<std::string> ports,
+                PortNews news = PortNews::Polled, bool plugged = true);
     ~BenchEngine();
-    // Plugs the port in now; the moment it did.
+    // Plugs the ports in now; the moment it did.
     Clock::time_point plug();
     // Waits for a status text (bounded); its arrival time.
     std::optional<Clock::time_point> wait_status(const std::string& text,
                                                  std::chrono::seconds limit);
+    // Waits (bounded) until the service of every one of `ports` has ended; for each port that
+    // ended, its outcome and the moment it arrived.
+    struct Ending {
+        std::string outcome;
+        Clock::time_point at;
+    };
+    std::map<std::string, Ending> wait_ended(const std::vector<std::string>& ports,
+                                             std::chrono::seconds limit);
 
 private:
     std::shared_ptr<updater::channel::Wakeup> wakeup_ = updater::channel::Wakeup::create().value();
     std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>>
         model_, version_, progress_, status_;
+    std::pair<updater::channel::Sender<updater::PortReport>,
+              updater::channel::Receiver<updater::PortReport>>
+        devices_;
+    std::map<std::string, Ending> endings_;
     std::shared_ptr<std::atomic<bool>> plugged_;
     talvex_sp::PortAnnouncer announcer_;
     std::thread thread_;

@@ -118,7 +118,7 @@ bool flood_memory() {
     std::atomic<bool> flooding{true};
     std::atomic<bool> quit{false};
     std::thread device_thread([&] { device.run(flooding, quit); });
-    BenchEngine engine(image, port);
+    BenchEngine engine(image, {port});
     if (!engine.wait_status("Transfer first block", std::chrono::seconds(10))) {
         quit = true;
         device_thread.join();

@@ -32,7 +32,7 @@ std::optional<Run> one_transfer(const std::string& devsim_arguments = "") {
     ScratchImage image(40'960);
     Devsim devsim("--time-limit 60000 " + devsim_arguments, image.file());
     if (devsim.pty().empty()) return std::nullopt;
-    BenchEngine engine(image, devsim.pty());
+    BenchEngine engine(image, {devsim.pty()});
     const auto first = engine.wait_status("Transfer first block", std::chrono::seconds(10));
     const double cpu_start = process_cpu_seconds();
     const auto done = engine.wait_status("Update Complete", std::chrono::seconds(60));

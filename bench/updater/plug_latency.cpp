@@ -16,14 +16,11 @@ constexpr int trials = 15;
 
 bool measure(PortNews news, const char* how) {
     std::vector<double> delays;
-    // The engine reads an image only once it has been left alone for a second (a copy may still
-    // be going on), so the plug must meet an engine that has its image already.
     ScratchImage image(512);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     for (int i = 0; i < trials; ++i) {
         Devsim devsim("--time-limit 10000", image.file());
         if (devsim.pty().empty()) return false;
-        BenchEngine engine(image, devsim.pty(), news, false);
+        BenchEngine engine(image, {devsim.pty()}, news, false);
         // Plugged at a different moment of the poll's 100 ms rhythm each time.
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + i * 37 % 100));
         const auto plugged = engine.plug();

@@ -207,19 +207,28 @@ TEST_P(BenchEdges, CutWithoutFailing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BenchEdges,
-    ::testing::Values(CutCase{"nothing_fits_2x2", {2, 2}, bench(2), {}},
-                      CutCase{"one_line_holds_only_the_count", {40, 3}, bench(2), {"", " +2 more"}},
-                      CutCase{"narrow_line_cuts_at_the_edge",
-                              {16, 4},
-                              bench(2),
-                              {"", " USB0  0.50%", " USB1 100.00%"}},
-                      CutCase{
-                          "other_port_names_and_accented_texts",
-                          {60, 4},
-                          {{"/dev/ttyACM0", "VelkarDroneP5", "1.0.0 -> 1.0.1", 10.0, "é ü", false},
-                           {"COM7", "", "", 0.0, "", false}},
-                          {"", " ACM0 VelkarDroneP5 1.0.0 -> 1.0.1     10.00%     é ü",
-                           " COM7                                  0.00%"}}),
+    ::testing::Values(
+        CutCase{"nothing_fits_2x2", {2, 2}, bench(2), {}},
+        CutCase{"one_line_holds_only_the_count", {40, 3}, bench(2), {"", " +2 more"}},
+        CutCase{"narrow_line_cuts_at_the_edge",
+                {16, 4},
+                bench(2),
+                {"", " USB0  0.50%", " USB1 100.00%"}},
+        CutCase{"other_port_names_and_accented_texts",
+                {60, 4},
+                {{"/dev/ttyACM0", "VelkarDroneP5", "1.0.0 -> 1.0.1", 10.0, "é ü", false},
+                 {"COM7", "", "", 0.0, "", false}},
+                {"", " ACM0 VelkarDroneP5 1.0.0 -> 1.0.1     10.00%     é ü",
+                 " COM7                                  0.00%"}},
+        CutCase{"longest_outcome_whole_before_the_model",
+                {80, 5},
+                {{"/dev/ttyUSB0", "VelkarDroneP5", "21.1.5 -> 21.3.28", 42.5,
+                  "12 sec / 16 sec / 28 sec", false},
+                 {"/dev/ttyUSB1", "VelkarDroneP6", "", 0.0, "Can't find available firmware file",
+                  true}},
+                {"", " USB0 21.1.5 -> 21.3.28     42.50%     12 sec / 16 sec / 28 sec",
+                 " USB1                       0.00%      Can't find available "
+                 "firmware file"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "devsim_process.hpp"
+#include "plugged_program.hpp"
 #include "talvex/sha256.hpp"
 #include "tmux_session.hpp"
 
@@ -25,89 +26,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using devsim_test::DevsimProcess;
+using testing::device_end_timeout_ms;
+using testing::make_image;
+using testing::PluggedProgram;
+using testing::read_file;
 using testing::run_command;
 using testing::TempDir;
 using testing::TmuxSession;
 namespace fs = std::filesystem;
-
-constexpr int device_end_timeout_ms = 60'000;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool make_image(const fs::path& path, const std::string& model, const std::string& version,
-                int size) {
-    return run_command({VELKAR_MKIMAGE, "--model", model, "--version", version, "--size",
-                        std::to_string(size), path.string()})
-               .status == 0;
-}
-
-// The program from a directory of its own, with firmware/ as each test fills it.
-class PluggedProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::copy_file(VELKAR_UPDATER_CLI, dir() / "velkar_updater_cli");
-        fs::create_directory(dir() / "firmware");
-        devices_ = dir() / "devices";
-        fs::create_directory(devices_);
-    }
-
-    // The harness's /sys outlives each test, so a device still plugged is unplugged here.
-    void TearDown() override {
-        if (plugged_) unplug();
-    }
-
-    bool plug(const std::string& pty) {
-        plugged_ = run_command({PLUG_HARNESS, "plug", "ttyUSB0", pty}).status == 0;
-        return plugged_;
-    }
-
-    bool unplug() {
-        plugged_ = false;
-        return run_command({PLUG_HARNESS, "unplug", "ttyUSB0"}).status == 0;
-    }
-
-    fs::path dir() const { return directory_.path(); }
-    fs::path firmware() const { return dir() / "firmware"; }
-    fs::path devices() const { return devices_; }
-
-    void start_program(const std::string& options = "") {
-        tmux_.emplace(
-            "cd '" + dir().string() + "' && ./velkar_updater_cli " + options + "; exec sleep 600",
-            80, 24);
-        tmux_->record_output((dir() / "terminal-output").string());
-        // The version line keeps its first text until a device is served, whatever the status.
-        ASSERT_TRUE(shown("Waiting for new device."));
-        // The engine notes the ports present when it starts, and a port in that snapshot is never
-        // served: give it time to take the snapshot before a device is plugged in, as a person
-        // would.
-        std::this_thread::sleep_for(500ms);
-    }
-
-    std::string written_since(std::size_t offset) const {
-        const std::string all = read_file(dir() / "terminal-output");
-        return offset < all.size() ? all.substr(offset) : std::string();
-    }
-    std::size_t written_so_far() const { return read_file(dir() / "terminal-output").size(); }
-
-    // On screen now, or written to the terminal for a drawing that has already been replaced.
-    bool shown(const std::string& text, std::size_t written_after = 0) const {
-        bool seen = false;
-        tmux_->wait_for([&](const std::vector<std::string>& lines) {
-            for (const auto& line : lines) seen = seen || line.find(text) != std::string::npos;
-            seen = seen || written_since(written_after).find(text) != std::string::npos;
-            return seen;
-        });
-        return seen;
-    }
-
-    TempDir directory_;
-    fs::path devices_;
-    std::optional<TmuxSession> tmux_;
-    bool plugged_ = false;
-};
 
 TEST_F(PluggedProgram, UpdatesAPluggedDeviceAndServesItAgainOnlyAfterAReplug) {
     ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 12288));

@@ -38,9 +38,10 @@ protected:
         }
     }
     void TearDown() override {
-        if (plugged_) {
+        for (const auto& name : plugged_) {
             // Best effort: the harness's namespace ends with the test program anyway.
-            [[maybe_unused]] const int status = std::system(PLUG_HARNESS " unplug ttyUSB0");
+            [[maybe_unused]] const int status =
+                std::system((std::string(PLUG_HARNESS) + " unplug " + name).c_str());
         }
     }
 
@@ -75,21 +76,30 @@ protected:
 
     // A simulated drone on a new pseudo-terminal, plugged in as ttyUSB0.
     std::unique_ptr<ChildProcess> plug_device(const std::filesystem::path& image) {
-        auto device = std::make_unique<ChildProcess>(
-            std::vector<std::string>{DEVSIM, image.string()}, environment_with({}));
-        const auto pty = device->read_line(Stream::Out, 20s);
-        EXPECT_TRUE(pty && pty->rfind("PTY ", 0) == 0);
-        if (!pty) return device;
-        EXPECT_EQ(
-            std::system((std::string(PLUG_HARNESS) + " plug ttyUSB0 " + pty->substr(4)).c_str()),
-            0);
-        plugged_ = true;
-        return device;
+        return std::move(plug_devices(image, {"ttyUSB0"}).front());
+    }
+
+    // One simulated drone per name, all plugged in at once, as through a hub.
+    std::vector<std::unique_ptr<ChildProcess>> plug_devices(const std::filesystem::path& image,
+                                                            const std::vector<std::string>& names) {
+        std::vector<std::unique_ptr<ChildProcess>> devices;
+        std::string command = std::string(PLUG_HARNESS) + " plug";
+        for (const auto& name : names) {
+            devices.push_back(std::make_unique<ChildProcess>(
+                std::vector<std::string>{DEVSIM, image.string()}, environment_with({})));
+            const auto pty = devices.back()->read_line(Stream::Out, 20s);
+            EXPECT_TRUE(pty && pty->rfind("PTY ", 0) == 0);
+            if (!pty) return devices;
+            command += " " + name + " " + pty->substr(4);
+        }
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        plugged_.insert(plugged_.end(), names.begin(), names.end());
+        return devices;
     }
 
     XSession x_;
     std::optional<Window> window_;
-    bool plugged_ = false;
+    std::vector<std::string> plugged_;  // names under /dev
 };
 
 TEST_F(EndToEnd, UpdatesASimulatedDeviceAndShowsEveryStep) {
@@ -153,6 +163,48 @@ TEST_F(EndToEnd, UpdatesASimulatedDeviceAndShowsEveryStep) {
                          "Received Information", "Check UpdateLocation", "Check update location",
                          "Transfer first block", "Received Information"}))
         << rest;
+}
+
+// Two devices plugged together: the page gives each a row of the bench and hides the single view.
+TEST_F(EndToEnd, TwoDevicesPluggedTogetherShowTwoRows) {
+    Installation installation;
+    const auto image = make_image(installation, 16384);
+    RunningUpdater program(installation);
+    ASSERT_NO_FATAL_FAILURE(start(program, installation));
+    const auto devices = plug_devices(image, {"ttyUSB0", "ttyUSB1"});
+    ASSERT_EQ(devices.size(), 2u);
+
+    // Both rows ended with the update through, and nothing else shown: the single view hidden.
+    const std::regex both_completed(
+        R"(value \[\[("/dev/ttyUSB[01]\|VelkarDroneP5\|21\.1\.1 -> 21\.3\.28\|\d+\.\d\d%\|)"
+        R"(Update Complete ended",?){2}\],"none,none,none,none,"\])");
+    const auto rows = [](const std::string& shown) {
+        std::set<std::string> ports;
+        for (const auto* port : {"/dev/ttyUSB0|", "/dev/ttyUSB1|"}) {
+            if (shown.find(port) != std::string::npos) ports.insert(port);
+        }
+        return ports.size();
+    };
+    std::vector<std::string> shown;
+    bool both_mid_transfer = false;
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        shown = program.probe("eval " + std::string(kReadRows));
+        if (shown.size() != 1) break;
+        if (std::regex_match(shown[0], both_completed) && rows(shown[0]) == 2) break;
+        // Two rows, neither ended yet: the devices are served side by side.
+        both_mid_transfer = both_mid_transfer ||
+                            (rows(shown[0]) == 2 && shown[0].find(" ended") == std::string::npos);
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+    EXPECT_TRUE(std::regex_match(shown[0], both_completed) && rows(shown[0]) == 2) << shown[0];
+    EXPECT_TRUE(both_mid_transfer);
+    for (const auto& device : devices) {
+        const auto verdict = device->read_line(Stream::Out, 30s);
+        ASSERT_TRUE(verdict);
+        EXPECT_EQ(verdict->rfind("PASS", 0), 0u) << *verdict;
+    }
 }
 
 TEST_F(EndToEnd, ClosingTheWindowMidTransferEndsTheProgramAtOnce) {

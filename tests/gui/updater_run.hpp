@@ -53,6 +53,15 @@ private:
     ChildProcess process_;
 };
 
+// A probe script: what the bench rows show, one line of cells per row (with the row's class), and
+// whether the single view is hidden.
+inline constexpr const char* kReadRows =
+    "JSON.stringify([Array.from(document.querySelectorAll('#devices tr'), (r) => "
+    "Array.from(r.cells, (c) => c.textContent).join('|') + (r.className ? ' ' + r.className : "
+    "'')), ['model_number', 'firmware_version', 'status'].map((id) => "
+    "$('#' + id).parentElement.style.display).join(',') + ',' + "
+    "$('#progress_track').style.display + ',' + $('#devices').style.display])";
+
 // The engine library's path in the build, and other built programs.
 std::filesystem::path built_engine_library();
 std::filesystem::path built_program();

@@ -105,14 +105,6 @@ TEST_F(WaitingProgram, HostileTextsShowLiterallyAndRunNothing) {
     EXPECT_EQ(x_->title(*window_), "VELKAR UPDATER");
 }
 
-// What the bench rows show, one line of cells per row, and whether the single view is hidden.
-constexpr const char* kReadRows =
-    "JSON.stringify([Array.from(document.querySelectorAll('#devices tr'), (r) => "
-    "Array.from(r.cells, (c) => c.textContent).join('|') + (r.className ? ' ' + r.className : "
-    "'')), ['model_number', 'firmware_version', 'status'].map((id) => "
-    "$('#' + id).parentElement.style.display).join(',') + ',' + "
-    "$('#progress_track').style.display + ',' + $('#devices').style.display])";
-
 TEST_F(WaitingProgram, BenchRowsStandInForTheSingleViewFromTwoDevicesOn) {
     const std::string two =
         R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"

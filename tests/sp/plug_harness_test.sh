@@ -29,6 +29,18 @@ inside=$("$harness" run bash -c '
     "$0" plug "bad/name" /dev/null 2>/dev/null || echo refused' "$harness")
 expect "inside the namespace" "tmpfs 0 pty null refused" "$(echo $inside)"
 
+# Devices plugged together in one call, as through a hub.
+together=$("$harness" run python3 -c '
+import os, subprocess, sys
+command, ends = [sys.argv[1], "plug"], []
+for name in ("ttyUSB0", "ttyUSB1"):
+    ends += os.openpty()
+    command += [name, os.ttyname(ends[-1])]
+subprocess.run(command, check=True)
+listed = sorted(name for name in os.listdir("/sys/class/tty") if name.startswith("ttyUSB"))
+print(*listed, os.path.exists("/dev/ttyUSB1"))' "$harness")
+expect "two devices plugged in one call" "ttyUSB0 ttyUSB1 True" "$together"
+
 "$harness" plug ttyUSB0 /dev/null 2>/dev/null
 expect "plug outside run" 2 $?
 expect "machine's /sys afterwards" sysfs "$(stat -f -c %T /sys)"

@@ -23,8 +23,9 @@ using Widths = std::array<int, ColumnCount>;  // 0 for a column left out
 // The gauge holds "100.00%" whole and grows to this when there is room.
 constexpr int gauge_least = 8;
 constexpr int gauge_most = 14;
-// Outcomes are what a bench hand acts on: the status gets up to this before model and versions.
-constexpr int status_wanted = 30;
+// Outcomes are what a bench hand acts on: the status gets up to this before model and versions,
+// room for the longest of them, "Can't find available firmware file".
+constexpr int status_wanted = 34;
 
 // Ports are serial devices under /dev; the rest of the name is what tells them apart.
 std::string_view port_name(std::string_view port) {
