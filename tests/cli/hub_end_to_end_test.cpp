@@ -110,9 +110,6 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
                            {"USB2", "Update Complete"},
                            {"USB3", "Device disconnected"}}))
         << ::testing::PrintToString(last);
-    // After the last ending the cycle starts over, noting the ports then present; a port pulled
-    // before that is never seen to go (the disabled case below), so give it that moment.
-    std::this_thread::sleep_for(1s);
     // Once its port has left the list, the pulled device's row goes; the others keep theirs.
     ASSERT_TRUE(unplug("ttyUSB3"));
     EXPECT_TRUE(rows_show({{"USB0", "Reconnect with bootloader mode"},
@@ -145,12 +142,9 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
     EXPECT_NE(written.find("/dev/ttyUSB3\tDevice disconnected\t"), std::string::npos) << written;
 }
 
-// Found by the test above and left to the engine's owner: without hot-plug events the port list is
-// looked at only between services, and once the last service of a cycle has completed the next
-// cycle notes the ports present as ones to leave alone. So a port pulled while another device
-// updates keeps its "Device disconnected" row for good, and a device plugged in meanwhile is never
-// served. Run with --gtest_also_run_disabled_tests.
-TEST_F(PluggedHub, DISABLED_PortsChangedDuringAnUpdateAreSeenAfterIt) {
+// Without hot-plug events the port list is polled: ports that come and go while a device
+// updates, and while its update ends, are all seen.
+TEST_F(PluggedHub, PortsChangedDuringAnUpdateAreSeen) {
     const fs::path image = firmware() / "p5.bin";
     ASSERT_TRUE(make_image(image, "VelkarDroneP5", "21.3.28", 16'384));
     start_program();

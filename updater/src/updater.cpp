@@ -101,7 +101,7 @@ bool Updater::run(channel::Sender<std::string>& model, channel::Sender<std::stri
     auto speaker = voice(&outputs);
     // The ports are noted before the folder is read: a device plugged in while the images load,
     // or while there are none, is served once they are there.
-    if (std::exchange(new_cycle_, false)) take_port_snapshot();
+    if (!std::exchange(started_, true)) take_port_snapshot();
     refresh_catalogue();
     if (!catalogue_.empty()) {
         // The screen drops "No firmware files" once images are there, before any device comes.
@@ -111,8 +111,8 @@ bool Updater::run(channel::Sender<std::string>& model, channel::Sender<std::stri
         }
         const auto outcome = serve_new_devices(speaker);
         stopped_ = outcome == Outcome::Stopped;
-        new_cycle_ = outcome == Outcome::Completed;
-        if (outcome != Outcome::NotCompleted) return new_cycle_;
+        look_at_start_ = outcome == Outcome::Completed;
+        if (outcome != Outcome::NotCompleted) return look_at_start_;
     }
     // Start over at the poll pace, without flooding the status with the same text.
     stopped_ =
@@ -144,11 +144,13 @@ Outcome Updater::serve_new_devices(Voice& speaker) {
     bool service_ended = false;
     if (bench.fd() >= 0) idle.add(bench.fd(), [&] { service_ended = bench.take_signal(); });
     bool ports_waiting = false;  // new ports left for later: the bench was full
+    // Ports plugged or pulled since the last look, while the last update ended, are not missed.
+    bool look_now = std::exchange(look_at_start_, false);
     for (;;) {
         port_changes.rest();
         bool images_arrived = false;
-        bool due = false;
-        do {
+        bool due = std::exchange(look_now, false);
+        while (!due && !images_arrived && !std::exchange(service_ended, false)) {
             const auto folder_due = watch_ ? watch_->look_again_at() : std::nullopt;
             idle.wait_until(
                 std::min(port_changes.deadline(), folder_due.value_or(talvex::clock::Nanos::max())),
@@ -162,7 +164,7 @@ Outcome Updater::serve_new_devices(Voice& speaker) {
             // Ports plugged while there was no image are looked at as soon as images come.
             images_arrived = !had_images && !catalogue_.empty();
             due = port_changes.due();
-        } while (!due && !images_arrived && !std::exchange(service_ended, false));
+        }
 
         const auto ended_now = bench.take_ended();
         for (const auto& ended : ended_now) {

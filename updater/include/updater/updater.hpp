@@ -93,7 +93,9 @@ private:
     std::vector<std::string> ended_ports_;
     std::optional<FolderWatch> watch_;  // from the first read of the folder on
     std::string last_status_;
-    bool new_cycle_ = true;  // terminal: the next run starts a cycle with a port snapshot
+    bool started_ = false;  // the ports present at the start are noted once, never served
+    // Terminal: a completed update ended the last cycle, so the next looks at the ports at once.
+    bool look_at_start_ = false;
     bool stopped_ = false;
 };
 
