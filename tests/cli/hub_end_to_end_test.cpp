@@ -146,7 +146,7 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
 // updates, and while its update ends, are all seen.
 TEST_F(PluggedHub, PortsChangedDuringAnUpdateAreSeen) {
     const fs::path image = firmware() / "p5.bin";
-    ASSERT_TRUE(make_image(image, "VelkarDroneP5", "21.3.28", 16'384));
+    ASSERT_TRUE(make_image(image, "VelkarDroneP5", "21.3.28", 40'960));
     start_program();
     DevsimProcess healthy({"--time-limit", "120000", image.string()});
     DevsimProcess pulled({"--time-limit", "120000", "--exit-after", "100", image.string()});
@@ -160,8 +160,11 @@ TEST_F(PluggedHub, PortsChangedDuringAnUpdateAreSeen) {
         },
         row_limit));
     pulled.finish(device_end_timeout_ms);
-    // While ttyUSB0 is still updating: one device out, another in.
+    // While ttyUSB0 is still updating: one device out, another in. A swap between two looks at
+    // the list leaves its count as it was and goes unseen, so the row must go first.
     ASSERT_TRUE(unplug("ttyUSB1"));
+    ASSERT_TRUE(tmux_->wait_for(
+        [](const std::vector<std::string>& lines) { return !row_of(lines, "USB1"); }, row_limit));
     DevsimProcess late({"--time-limit", "120000", image.string()});
     ASSERT_FALSE(late.pty_path().empty());
     ASSERT_TRUE(plug(late.pty_path(), "ttyUSB2"));
