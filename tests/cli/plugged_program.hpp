@@ -68,7 +68,8 @@ protected:
         return true;
     }
 
-    bool unplug(const std::string& name = "ttyUSB0") {
+    // By value: the name may be the set's own element, which the erase frees.
+    bool unplug(std::string name = "ttyUSB0") {
         plugged_.erase(name);
         return run_command({PLUG_HARNESS, "unplug", name}).status == 0;
     }
