@@ -1,0 +1,32 @@
+#pragma once
+// The one way out of the engine: services and the idle engine push facts, a program's own thread
+// takes them. Pushing never blocks and never fails, so a slow face can never slow a line.
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "updater/service_events.hpp"
+#include "updater/wakeup.hpp"
+
+namespace updater {
+
+class EventQueue {
+public:
+    // `wakeup` (may be null) is notified after each push.
+    explicit EventQueue(std::shared_ptr<channel::Wakeup> wakeup = nullptr);
+
+    // Never blocks. An Asked replaces the port's previous Asked when nothing of that port came
+    // after it and it has not been taken yet: a face that lags sees the latest progress only.
+    // Every other fact is kept.
+    void push(ServiceEvent event);
+    // Every event pushed since the last call, in push order.
+    std::vector<ServiceEvent> take_all();
+
+private:
+    std::mutex mutex_;
+    std::vector<ServiceEvent> events_;
+    std::shared_ptr<channel::Wakeup> wakeup_;
+};
+
+}  // namespace updater
