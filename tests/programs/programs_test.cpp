@@ -101,6 +101,21 @@ std::vector<CommandLineCase> all_cases() {
                      2,
                      Stream::Err,
                      usage_error("velkar_updater_cli", "bad value for --firmware: ")});
+    // GNU style values: a refused value would be told before --help.
+    cases.push_back({"velkar_updater_cli_values_after_equals",
+                     "velkar_updater_cli",
+                     VELKAR_UPDATER_CLI,
+                     {"--firmware=/srv/images", "--log=/tmp/updates.jsonl", "--help"},
+                     0,
+                     Stream::Out,
+                     "Usage: velkar_updater_cli "});
+    cases.push_back({"velkar_updater_cli_empty_value_after_equals",
+                     "velkar_updater_cli",
+                     VELKAR_UPDATER_CLI,
+                     {"--log="},
+                     2,
+                     Stream::Err,
+                     usage_error("velkar_updater_cli", "bad value for --log: ")});
     return cases;
 }
 
