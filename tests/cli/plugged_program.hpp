@@ -31,7 +31,7 @@ inline std::string read_file(const fs::path& path) {
 
 inline bool make_image(const fs::path& path, const std::string& model, const std::string& version,
                        int size) {
-    return run_command({VELKAR_MKIMAGE, "--model", model, "--version", version, "--size",
+    return run_command({VELKAR_MKIMAGE, "--model", model, "--image-version", version, "--size",
                         std::to_string(size), path.string()})
                .status == 0;
 }

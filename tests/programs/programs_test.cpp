@@ -68,9 +68,9 @@ std::vector<CommandLineCase> all_cases() {
 #endif
     // Every operand of velkar_fwinfo is a file: nothing is stray, but no file at all is wrong.
     add(cases_for("velkar_fwinfo", VELKAR_FWINFO, "no file given", {}));
-    add(cases_for(
-        "velkar_mkimage", VELKAR_MKIMAGE, "more than one output file given",
-        {"--model", "VelkarDroneP5", "--version", "21.3.28", "--size", "64", "a.bin", "b.bin"}));
+    add(cases_for("velkar_mkimage", VELKAR_MKIMAGE, "more than one output file given",
+                  {"--model", "VelkarDroneP5", "--image-version", "21.3.28", "--size", "64",
+                   "a.bin", "b.bin"}));
     add(cases_for("velkar_devsim", VELKAR_DEVSIM, "more than one image given", {"a.bin", "b.bin"}));
     // The two tools whose own --version takes a firmware version show theirs when it comes last.
     cases.push_back({"velkar_mkimage_version_last",

@@ -271,11 +271,11 @@ RunResult run(const std::string& command) {
 TEST(FwinfoProgram, ExitStatusTellsWhetherAnyFileWasRefused) {
     const TempFolder folder;
     const std::string image = (folder.path() / "p5.bin").string();
-    ASSERT_EQ(
-        run(std::string(VELKAR_MKIMAGE) +
-            " --model VelkarDroneP5 --version 21.3.28 --size 40960 --date 2021-05-12 " + image)
-            .status,
-        0);
+    ASSERT_EQ(run(std::string(VELKAR_MKIMAGE) +
+                  " --model VelkarDroneP5 --image-version 21.3.28 --size 40960 --date 2021-05-12 " +
+                  image)
+                  .status,
+              0);
 
     const RunResult good = run(std::string(VELKAR_FWINFO) + " " + image);
     EXPECT_EQ(good.status, 0) << good.output;
