@@ -66,8 +66,9 @@ std::vector<CommandLineCase> all_cases() {
 #ifdef VELKAR_UPDATER
     add(cases_for("velkar_updater", VELKAR_UPDATER, "unexpected argument extra", {"extra"}));
 #endif
-    // Every operand of velkar_fwinfo is a file: nothing is stray, but no file at all is wrong.
-    add(cases_for("velkar_fwinfo", VELKAR_FWINFO, "no file given", {}));
+    // Every operand of velkar_fwinfo is a file, and no file means a folder: only both are wrong.
+    add(cases_for("velkar_fwinfo", VELKAR_FWINFO, "--folder and files cannot be given together",
+                  {"--folder", "firmware", "p5.bin"}));
     add(cases_for("velkar_mkimage", VELKAR_MKIMAGE, "more than one output file given",
                   {"--model", "VelkarDroneP5", "--image-version", "21.3.28", "--size", "64",
                    "a.bin", "b.bin"}));
