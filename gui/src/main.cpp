@@ -19,7 +19,8 @@
 namespace {
 
 constexpr std::uint32_t kWindowFlags = SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS | SW_MAIN;
-constexpr SciterRect kWindowFrame{0, 0, 600, 320};
+// Large enough for a bench of 16 rows with every column whole.
+constexpr SciterRect kWindowFrame{0, 0, 960, 600};
 
 // The engine's surroundings as the command line sets them. Records that cannot be kept are
 // said once, as a line of the console trace.

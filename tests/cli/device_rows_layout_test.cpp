@@ -174,7 +174,7 @@ TEST_P(BenchScreen, ShowsOneLinePerDeviceInPlugOrder) {
 INSTANTIATE_TEST_SUITE_P(Sizes, BenchScreen, ::testing::ValuesIn(bench_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Texts in white, the gauge filled in green for its share and dark grey for the rest.
+// Texts in white, the gauge filled in green for its share and light grey for the rest.
 TEST(BenchScreen, DrawsTextsWhiteAndEachGaugeFilledByItsShare) {
     std::vector<updater::DeviceRow> rows = bench(2);
     rows[1].percent = 50.0;

@@ -23,13 +23,23 @@ std::string utf8(char32_t c) {
     return out;
 }
 
+// The two gauge looks get a letter only when whole; any other mix shows as '?'.
 char style_letter(const Cell& cell) {
-    char letter = '.';
-    if (cell.foreground == Colour::White) letter = 'W';
-    if (cell.background == Colour::Green) letter = 'g';
-    if (cell.background == Colour::DarkGrey) letter = 'd';
-    if (cell.bold && cell.italic && letter != '.') letter = static_cast<char>(letter & ~0x20);
-    return letter;
+    const Cell plain{.glyph = cell.glyph};
+    Cell white = plain;
+    white.foreground = Colour::White;
+    Cell empty_gauge = plain;
+    empty_gauge.foreground = Colour::Black;
+    empty_gauge.background = Colour::LightGrey;
+    empty_gauge.italic = true;
+    Cell filled_gauge = empty_gauge;
+    filled_gauge.background = Colour::Green;
+    filled_gauge.reverse_without_colours = true;
+    if (cell == plain) return '.';
+    if (cell == white) return 'W';
+    if (cell == filled_gauge) return 'G';
+    if (cell == empty_gauge) return 'D';
+    return '?';
 }
 
 }  // namespace

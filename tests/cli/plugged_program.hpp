@@ -31,7 +31,7 @@ inline std::string read_file(const fs::path& path) {
 
 inline bool make_image(const fs::path& path, const std::string& model, const std::string& version,
                        int size) {
-    return run_command({VELKAR_MKIMAGE, "--model", model, "--version", version, "--size",
+    return run_command({VELKAR_MKIMAGE, "--model", model, "--image-version", version, "--size",
                         std::to_string(size), path.string()})
                .status == 0;
 }
@@ -78,10 +78,11 @@ protected:
     fs::path firmware() const { return dir() / "firmware"; }
     fs::path devices() const { return devices_; }
 
-    void start_program(const std::string& options = "") {
-        tmux_.emplace(
-            "cd '" + dir().string() + "' && ./velkar_updater_cli " + options + "; exec sleep 600",
-            80, 24);
+    // `environment`: assignments put before the command, such as "TERM=vt220 ".
+    void start_program(const std::string& options = "", const std::string& environment = "") {
+        tmux_.emplace("cd '" + dir().string() + "' && " + environment + "./velkar_updater_cli " +
+                          options + "; exec sleep 600",
+                      80, 24);
         tmux_->record_output((dir() / "terminal-output").string());
         // The version line keeps its first text until a device is served, whatever the status.
         ASSERT_TRUE(shown("Waiting for new device."));

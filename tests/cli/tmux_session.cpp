@@ -77,8 +77,16 @@ CommandResult TmuxSession::tmux(std::vector<std::string> arguments) const {
     return run_command(arguments);
 }
 
-std::vector<std::string> TmuxSession::screen() const {
-    std::istringstream text(tmux({"capture-pane", "-p", "-t", "cli"}).output);
+std::vector<std::string> TmuxSession::screen() const { return capture({}); }
+
+std::vector<std::string> TmuxSession::screen_with_attributes() const {
+    return capture({"-e", "-N"});
+}
+
+std::vector<std::string> TmuxSession::capture(const std::vector<std::string>& flags) const {
+    std::vector<std::string> arguments{"capture-pane", "-p", "-t", "cli"};
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
+    std::istringstream text(tmux(arguments).output);
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     return lines;

@@ -27,6 +27,9 @@ public:
 
     // The pane's visible lines, trailing blanks cut.
     std::vector<std::string> screen() const;
+    // The same with the colours and attributes of the cells, as SGR escape sequences, and the
+    // trailing blanks kept.
+    std::vector<std::string> screen_with_attributes() const;
     // A tmux format of the pane, such as "#{alternate_on}".
     std::string pane_format(const std::string& format) const;
     void send_keys(const std::vector<std::string>& keys) const;
@@ -45,6 +48,7 @@ public:
 
 private:
     CommandResult tmux(std::vector<std::string> arguments) const;
+    std::vector<std::string> capture(const std::vector<std::string>& flags) const;
 
     std::string directory_;
     std::string socket_;

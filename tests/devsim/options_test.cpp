@@ -66,6 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                                         o.expect_nothing && o.limits.time_limit_ms == 5 &&
                                         o.limits.linger_ms == 0 && o.limits.answer_delay_ms == 7 &&
                                         o.port == "/dev/ttyS1" && o.limits.latency_timer_ms == 16;
+                             }},
+                    GoodCase{"ValuesAfterEquals",
+                             {"--version=22.3.1000", "--model=VelkarDroneP6", "--faults=0.25",
+                              "--port=/dev/ttyS1", "image.bin"},
+                             [](const Options& o) {
+                                 return o.version.to_u32() == 0x160303E8U &&
+                                        o.model_number == 0x00041006U && o.faults.rate == 0.25 &&
+                                        o.port == "/dev/ttyS1";
                              }}),
     [](const auto& info) { return info.param.name; });
 
@@ -84,6 +92,8 @@ TEST(OptionsRefused, SaysWhatIsWrong) {
         {{"--faults", "1.5", "a.bin"}, "bad value for --faults: 1.5"},
         {{"--fault-kind", "melt", "a.bin"}, "bad value for --fault-kind: melt"},
         {{"--modes", "Ready:", "a.bin"}, "bad value for --modes: Ready:"},
+        {{"--version=1.2", "a.bin"}, "bad value for --version: 1.2"},
+        {{"--no-pacing=1", "a.bin"}, "--no-pacing takes no value"},
     };
     for (const auto& [args, text] : rows) {
         const auto result = parse_options(args);

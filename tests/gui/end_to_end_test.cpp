@@ -49,7 +49,7 @@ protected:
     std::filesystem::path make_image(const Installation& installation, int size) {
         const auto image = installation.folder() / "p5.bin";
         const std::string command = std::string(MKIMAGE) +
-                                    " --model VelkarDroneP5 --version 21.3.28 --size " +
+                                    " --model VelkarDroneP5 --image-version 21.3.28 --size " +
                                     std::to_string(size) + " " + image.string();
         EXPECT_EQ(std::system(command.c_str()), 0);
         installation.copy_firmware(image);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,9 +48,9 @@ std::unique_ptr<RunningUpdater> WaitingProgram::program_;
 std::unique_ptr<XSession> WaitingProgram::x_;
 std::optional<Window> WaitingProgram::window_;
 
-TEST_F(WaitingProgram, OpensItsCaptionedResizableWindow600By320) {
+TEST_F(WaitingProgram, OpensItsCaptionedResizableWindow960By600) {
     EXPECT_EQ(x_->title(*window_), "VELKAR UPDATER");
-    EXPECT_EQ(x_->size(*window_), (std::pair{600, 320}));
+    EXPECT_EQ(x_->size(*window_), (std::pair{960, 600}));
     EXPECT_TRUE(x_->resizable(*window_));
 }
 
@@ -126,6 +127,40 @@ TEST_F(WaitingProgram, BenchRowsStandInForTheSingleViewFromTwoDevicesOn) {
               std::vector<std::string>{"value [[],\",,,,none\"]"});
     EXPECT_EQ(program_->probe("eval onDevices(null), " + std::string(kReadRows)),
               std::vector<std::string>{"value [[],\",,,,none\"]"});
+}
+
+// Sixteen devices, the most a bench serves, with the longest texts of each column: every cell
+// stands whole inside the window at its default size, nothing cut and nothing to scroll to.
+TEST_F(WaitingProgram, SixteenBenchRowsFitTheWindowWithEveryColumnWhole) {
+    const char* statuses[] = {"Can't find available firmware file",
+                              "Reconnect with bootloader mode", "123 sec / 300 sec / 423 sec",
+                              "Update Complete"};
+    std::string rows = "[";
+    for (int i = 0; i < 16; ++i) {
+        rows += std::string(i == 0 ? "" : ",") + R"({"port":"/dev/ttyUSB)" + std::to_string(i) +
+                R"(","model":"VelkarControllerP2","versions":"21.10.1000 -> 21.10.1001",)" +
+                R"("progress":)" + std::to_string(i * 6250) + R"(,"status":")" + statuses[i % 4] +
+                R"(","ended":)" + (i % 4 == 3 ? "true" : "false") + "}";
+    }
+    rows += "]";
+    // The text of every cell not wholly in view, then the number of rows.
+    const std::string cut_cells =
+        "JSON.stringify(Array.from(document.querySelectorAll('#devices td'), (c) => { "
+        "const r = c.getBoundingClientRect(); "
+        "return r.left >= 0 && r.top >= 0 && r.right <= window.innerWidth && "
+        "r.bottom <= window.innerHeight && c.scrollWidth <= c.clientWidth ? '' : c.textContent; "
+        "}).filter((t) => t !== '').concat([document.querySelectorAll('#devices tr').length]))";
+    EXPECT_EQ(program_->probe("eval onDevices(" + rows + "), " + cut_cells),
+              std::vector<std::string>{"value [16]"});
+    if (const char* screenshot = std::getenv("VELKAR_SCREENSHOT_BENCH")) {
+        // Two animation frames: the rows have been painted before they are captured.
+        program_->probe(
+            "eval new Promise((done) => requestAnimationFrame(() => "
+            "requestAnimationFrame(() => done(1))))");
+        const std::string command = "import -window " + std::to_string(*window_) + " " + screenshot;
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    program_->probe("eval onDevices(null), 0");
 }
 
 TEST_F(WaitingProgram, ExecTaskWithThreeArgumentsGivesTheErrorAndStartsNoWorker) {

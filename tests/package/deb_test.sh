@@ -116,7 +116,7 @@ fi
 
 # Through the links in usr/bin, as a user would call them.
 bin=$root/usr/bin
-"${run[@]}" "$bin/velkar_mkimage" --model VelkarDroneP5 --version 1.2.3 --size 100 "$scratch/sample.bin" ||
+"${run[@]}" "$bin/velkar_mkimage" --model VelkarDroneP5 --image-version 1.2.3 --size 100 "$scratch/sample.bin" ||
   fail "velkar_mkimage"
 "${run[@]}" "$bin/velkar_fwinfo" "$scratch/sample.bin" >"$scratch/fwinfo.out" ||
   fail "velkar_fwinfo refused the sample image: $(cat "$scratch/fwinfo.out")"

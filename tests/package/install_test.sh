@@ -45,7 +45,7 @@ done
 [[ $(stat -c "%G %a" "$records/updates.jsonl") == "dialout 664" ]] ||
   fail "the update record is not writable by the group: $(stat -c "%U:%G %a" "$records/updates.jsonl")"
 [[ $(readlink -f /usr/lib/velkar-updater/firmware) == "$firmware" ]] || fail "no link to $firmware"
-velkar_mkimage --model VelkarDroneP5 --version 21.3.28 --size 4096 "$scratch/p5.bin"
+velkar_mkimage --model VelkarDroneP5 --image-version 21.3.28 --size 4096 "$scratch/p5.bin"
 chmod 644 "$scratch/p5.bin"
 chmod 755 "$scratch"
 # A member of dialout, not root, copies an image in.

@@ -66,11 +66,12 @@ std::vector<CommandLineCase> all_cases() {
 #ifdef VELKAR_UPDATER
     add(cases_for("velkar_updater", VELKAR_UPDATER, "unexpected argument extra", {"extra"}));
 #endif
-    // Every operand of velkar_fwinfo is a file: nothing is stray, but no file at all is wrong.
-    add(cases_for("velkar_fwinfo", VELKAR_FWINFO, "no file given", {}));
-    add(cases_for(
-        "velkar_mkimage", VELKAR_MKIMAGE, "more than one output file given",
-        {"--model", "VelkarDroneP5", "--version", "21.3.28", "--size", "64", "a.bin", "b.bin"}));
+    // Every operand of velkar_fwinfo is a file, and no file means a folder: only both are wrong.
+    add(cases_for("velkar_fwinfo", VELKAR_FWINFO, "--folder and files cannot be given together",
+                  {"--folder", "firmware", "p5.bin"}));
+    add(cases_for("velkar_mkimage", VELKAR_MKIMAGE, "more than one output file given",
+                  {"--model", "VelkarDroneP5", "--image-version", "21.3.28", "--size", "64",
+                   "a.bin", "b.bin"}));
     add(cases_for("velkar_devsim", VELKAR_DEVSIM, "more than one image given", {"a.bin", "b.bin"}));
     // The two tools whose own --version takes a firmware version show theirs when it comes last.
     cases.push_back({"velkar_mkimage_version_last",
@@ -101,6 +102,21 @@ std::vector<CommandLineCase> all_cases() {
                      2,
                      Stream::Err,
                      usage_error("velkar_updater_cli", "bad value for --firmware: ")});
+    // GNU style values: a refused value would be told before --help.
+    cases.push_back({"velkar_updater_cli_values_after_equals",
+                     "velkar_updater_cli",
+                     VELKAR_UPDATER_CLI,
+                     {"--firmware=/srv/images", "--log=/tmp/updates.jsonl", "--help"},
+                     0,
+                     Stream::Out,
+                     "Usage: velkar_updater_cli "});
+    cases.push_back({"velkar_updater_cli_empty_value_after_equals",
+                     "velkar_updater_cli",
+                     VELKAR_UPDATER_CLI,
+                     {"--log="},
+                     2,
+                     Stream::Err,
+                     usage_error("velkar_updater_cli", "bad value for --log: ")});
     return cases;
 }
 

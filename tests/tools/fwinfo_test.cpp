@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "case_name.hpp"
+#include "folder_choice.hpp"
 #include "inspect.hpp"
 #include "sample_image.hpp"
 #include "slow_copy.hpp"
@@ -271,11 +272,11 @@ RunResult run(const std::string& command) {
 TEST(FwinfoProgram, ExitStatusTellsWhetherAnyFileWasRefused) {
     const TempFolder folder;
     const std::string image = (folder.path() / "p5.bin").string();
-    ASSERT_EQ(
-        run(std::string(VELKAR_MKIMAGE) +
-            " --model VelkarDroneP5 --version 21.3.28 --size 40960 --date 2021-05-12 " + image)
-            .status,
-        0);
+    ASSERT_EQ(run(std::string(VELKAR_MKIMAGE) +
+                  " --model VelkarDroneP5 --image-version 21.3.28 --size 40960 --date 2021-05-12 " +
+                  image)
+                  .status,
+              0);
 
     const RunResult good = run(std::string(VELKAR_FWINFO) + " " + image);
     EXPECT_EQ(good.status, 0) << good.output;
@@ -293,5 +294,129 @@ TEST(FwinfoProgram, ExitStatusTellsWhetherAnyFileWasRefused) {
               0u)
         << mixed.output;
 }
+
+void make_image(const fs::path& path, const std::string& version) {
+    ASSERT_EQ(run(std::string(VELKAR_MKIMAGE) + " --model VelkarDroneP5 --image-version " +
+                  version + " --size 4096 " + path.string())
+                  .status,
+              0);
+}
+
+const std::string two_p5_report =
+    "VelkarDroneP5 (0x00041005)\n"
+    "  sends \"new.bin\", version 21.3.28\n"
+    "  passes over \"old.bin\", version 21.3.27: a lower version than \"new.bin\"\n";
+
+TEST(FwinfoProgram, ReportsOnTheFolderItIsGiven) {
+    const TempFolder folder;
+    make_image(folder.path() / "old.bin", "21.3.27");
+    make_image(folder.path() / "new.bin", "21.3.28");
+    const RunResult report =
+        run(std::string(VELKAR_FWINFO) + " --folder=" + folder.path().string());
+    EXPECT_EQ(report.status, 0) << report.output;
+    EXPECT_EQ(report.output, two_p5_report);
+}
+
+// Installed, velkar_fwinfo sits in bin beside a link to the updater, whose firmware folder is
+// beside its real path: with no argument it reports on that folder.
+TEST(FwinfoProgram, ReportsOnTheInstalledUpdatersFolderByDefault) {
+    const TempFolder root;
+    fs::create_directories(root.path() / "bin");
+    fs::create_directories(root.path() / "lib/velkar-updater/firmware");
+    std::ofstream(root.path() / "lib/velkar-updater/velkar_updater_cli") << "stand-in";
+    fs::create_symlink("../lib/velkar-updater/velkar_updater_cli",
+                       root.path() / "bin/velkar_updater_cli");
+    fs::copy_file(VELKAR_FWINFO, root.path() / "bin/velkar_fwinfo");
+    make_image(root.path() / "lib/velkar-updater/firmware/old.bin", "21.3.27");
+    make_image(root.path() / "lib/velkar-updater/firmware/new.bin", "21.3.28");
+    std::ofstream(root.path() / "lib/velkar-updater/firmware/notes.txt") << "notes";
+
+    const RunResult report = run((root.path() / "bin/velkar_fwinfo").string());
+    EXPECT_EQ(report.status, 1) << report.output;
+    EXPECT_EQ(report.output, two_p5_report +
+                                 "Left out\n"
+                                 "  \"notes.txt\": too small: 5 bytes; an image is a 16-byte "
+                                 "header and at least one byte more\n");
+}
+
+// The folder report: which image of each model is sent and why the others are not, whatever
+// order the folder lists them in.
+fwinfo::FolderFile image_file(std::string name, ModelNumber model, std::uint8_t major,
+                              std::uint8_t minor, std::uint16_t build) {
+    talvex::file::EncryptedBinaryHeader header;
+    header.model_number = model;
+    header.version = {.build = build, .minor = minor, .major = major};
+    return {std::move(name), header, {}};
+}
+
+fwinfo::FolderFile refused_file(std::string name, std::string refusal) {
+    return {std::move(name), std::nullopt, std::move(refusal)};
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<fwinfo::FolderFile> files;
+    std::string report;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+class FolderChoice : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(FolderChoice, NamesTheSameImageInEveryListingOrder) {
+    auto files = GetParam().files;
+    std::ranges::sort(files, {}, &fwinfo::FolderFile::name);
+    do {
+        EXPECT_EQ(fwinfo::folder_choice(files), GetParam().report);
+    } while (std::ranges::next_permutation(files, {}, &fwinfo::FolderFile::name).found);
+}
+
+constexpr auto P5 = ModelNumber::VelkarDroneP5;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FolderChoice,
+    testing::Values(
+        ChoiceCase{"higher_version_wins",
+                   {image_file("p5-b.bin", P5, 21, 3, 28), image_file("p5-a.bin", P5, 21, 3, 27)},
+                   "VelkarDroneP5 (0x00041005)\n"
+                   "  sends \"p5-b.bin\", version 21.3.28\n"
+                   "  passes over \"p5-a.bin\", version 21.3.27: a lower version than "
+                   "\"p5-b.bin\"\n"},
+        ChoiceCase{"same_version_first_name_wins",
+                   {image_file("p5-b.bin", P5, 21, 3, 28), image_file("p5-a.bin", P5, 21, 3, 28)},
+                   "VelkarDroneP5 (0x00041005)\n"
+                   "  sends \"p5-a.bin\", version 21.3.28\n"
+                   "  passes over \"p5-b.bin\", version 21.3.28: the same version as "
+                   "\"p5-a.bin\", whose name sorts first\n"},
+        ChoiceCase{"versions_compare_as_numbers",
+                   {image_file("a.bin", P5, 21, 9, 500), image_file("b.bin", P5, 21, 10, 0),
+                    image_file("c.bin", P5, 3, 99, 9)},
+                   "VelkarDroneP5 (0x00041005)\n"
+                   "  sends \"b.bin\", version 21.10.0\n"
+                   "  passes over \"a.bin\", version 21.9.500: a lower version than \"b.bin\"\n"
+                   "  passes over \"c.bin\", version 3.99.9: a lower version than \"b.bin\"\n"},
+        ChoiceCase{
+            "models_in_number_order_then_what_is_left_out",
+            {refused_file("notes.txt", "too small: 5 bytes"),
+             image_file("p6.bin", ModelNumber::VelkarDroneP6, 1, 0, 0),
+             image_file("any.bin", ModelNumber::None, 9, 9, 9), image_file("p5.bin", P5, 2, 0, 0)},
+            "VelkarDroneP5 (0x00041005)\n"
+            "  sends \"p5.bin\", version 2.0.0\n"
+            "VelkarDroneP6 (0x00041006)\n"
+            "  sends \"p6.bin\", version 1.0.0\n"
+            "no known model (0x00000000)\n"
+            "  sends \"any.bin\", version 9.9.9\n"
+            "Left out\n"
+            "  \"notes.txt\": too small: 5 bytes\n"},
+        ChoiceCase{"control_characters_in_names_are_shown_escaped",
+                   {image_file("p5\n\x1b[2J.bin", P5, 1, 0, 0)},
+                   "VelkarDroneP5 (0x00041005)\n"
+                   "  sends \"p5\\n\\u{1b}[2J.bin\", version 1.0.0\n"},
+        ChoiceCase{"nothing_to_send",
+                   {refused_file("sub", "a folder, not an image file")},
+                   "No image the updater can send\n"
+                   "Left out\n"
+                   "  \"sub\": a folder, not an image file\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,11 +24,9 @@ std::string hex32(std::uint32_t value) {
 std::string model_line(const EncryptedBinary& image) {
     const auto stored = talvex::communication::detail::read_le<std::uint32_t>(image.data, 0);
     if (!talvex::system::model_number_from_u32(stored) || stored == 0) {
-        return "  for: no known model (" + hex32(stored) +
-               "); the updater matches it to no device\n";
+        return "  for: " + model_name(stored) + "; the updater matches it to no device\n";
     }
-    return "  for: " + talvex::system::to_string(image.header.model_number) + " (" + hex32(stored) +
-           ")\n";
+    return "  for: " + model_name(stored) + "\n";
 }
 
 std::string describe(const EncryptedBinary& image) {
@@ -42,7 +40,15 @@ std::string never_opened(const char* what) {
     return std::string(what) + ", not an image file; the updater skips it without opening it";
 }
 
-std::string reason(const EntryLook& look) {
+}  // namespace
+
+std::string model_name(std::uint32_t stored) {
+    const auto model = talvex::system::model_number_from_u32(stored);
+    if (!model || stored == 0) return "no known model (" + hex32(stored) + ")";
+    return talvex::system::to_string(*model) + " (" + hex32(stored) + ")";
+}
+
+std::string refusal(const EntryLook& look) {
     switch (look.kind) {
         case EntryKind::Image:
             break;
@@ -82,18 +88,20 @@ std::string reason(const EntryLook& look) {
     return {};
 }
 
-}  // namespace
-
-std::vector<std::variant<Described, Refused>> inspect(const std::vector<std::string>& paths) {
-    auto looks = updater::look_at_entries(
+std::vector<EntryLook> look_as_the_updater(const std::vector<std::string>& paths) {
+    return updater::look_at_entries(
         paths, talvex::clock::wall_now,
         [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
+}
+
+std::vector<std::variant<Described, Refused>> inspect(const std::vector<std::string>& paths) {
+    const auto looks = look_as_the_updater(paths);
     std::vector<std::variant<Described, Refused>> results;
     for (const auto& look : looks) {
         if (look.image) {
             results.emplace_back(Described{describe(*look.image)});
         } else {
-            results.emplace_back(Refused{reason(look)});
+            results.emplace_back(Refused{refusal(look)});
         }
     }
     return results;

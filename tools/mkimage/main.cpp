@@ -25,5 +25,9 @@ int write_image(const mkimage::Options& options) {
 int main(int argc, char** argv) {
     const auto parsed = mkimage::parse_options(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto ended = command_line::settle(mkimage::program, parsed)) return *ended;
+    if (parsed->options.old_version_spelling) {
+        std::cerr << "velkar_mkimage: warning: --version with a value is the old spelling of "
+                     "--image-version\n";
+    }
     return write_image(parsed->options);
 }

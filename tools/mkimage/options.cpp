@@ -13,8 +13,8 @@ namespace mkimage {
 const command_line::Program program{
     .name = "velkar_mkimage",
     .usage =
-        "Usage: velkar_mkimage --model MODEL --version MAJOR.MINOR.BUILD --size BYTES [options] "
-        "OUT\n"
+        "Usage: velkar_mkimage --model MODEL --image-version MAJOR.MINOR.BUILD --size BYTES "
+        "[options] OUT\n"
         "\n"
         "Writes a sample firmware image file OUT for tests and demos: a valid 16-byte plain "
         "header\n"
@@ -22,15 +22,16 @@ const command_line::Program program{
         "\n"
         "  --model MODEL      model name (e.g. VelkarDroneP5) or 32-bit number (e.g. 0x00041005);\n"
         "                     a number outside the model table is written as given\n"
-        "  --version V        firmware version as major.minor.build, e.g. 21.3.28\n"
+        "  --image-version V  image firmware version, major.minor.build, e.g. 21.3.28\n"
+        "                     (the old spelling --version V still works, with a warning)\n"
         "  --size BYTES       total file size, header included (16 or fewer: a cut header only)\n"
         "  --length N         the header's length field (default: the file size)\n"
         "  --date YYYY-MM-DD  the header's date (default: 2021-01-01)\n"
         "  --seed N           seed of the filler bytes (default: 1); same seed, same file\n"
         "  -h, --help         show this text\n"
-        "  --version          as the last argument, with no value: show the program's version\n"
+        "  --version          show the program's version\n"
         "\n"
-        "Example: velkar_mkimage --model VelkarDroneP5 --version 21.3.28 --size 40960 "
+        "Example: velkar_mkimage --model VelkarDroneP5 --image-version 21.3.28 --size 40960 "
         "firmware/p5.bin\n"};
 
 namespace {
@@ -66,6 +67,14 @@ struct Draft {
     std::optional<std::uint32_t> length;
 };
 
+bool set_image_version(Draft& d, std::string_view text) {
+    const auto parts = parse_triple<std::uint8_t, std::uint8_t, std::uint16_t>(text, '.');
+    if (!parts) return false;
+    auto& version = d.options.header.version;
+    std::tie(version.major, version.minor, version.build) = *parts;
+    return d.has_version = true;
+}
+
 const command_line::Grammar<Draft> grammar{
     .values =
         {
@@ -75,13 +84,12 @@ const command_line::Grammar<Draft> grammar{
                  if (model) d.options.header.model_number = *model;
                  return d.has_model = model.has_value();
              }},
+            {"--image-version", set_image_version},
+            // Scripts written before --image-version; --version alone or last is the program's.
             {"--version",
              [](Draft& d, std::string_view v) {
-                 const auto parts = parse_triple<std::uint8_t, std::uint8_t, std::uint16_t>(v, '.');
-                 if (!parts) return false;
-                 auto& version = d.options.header.version;
-                 std::tie(version.major, version.minor, version.build) = *parts;
-                 return d.has_version = true;
+                 d.options.old_version_spelling = true;
+                 return set_image_version(d, v);
              }},
             {"--size",
              [](Draft& d, std::string_view v) {
@@ -125,7 +133,7 @@ talvex::Result<Parsed> parse_options(const std::vector<std::string>& args) {
     if (read->request != command_line::Request::Run) return Parsed{read->request, {}};
     Draft& draft = read->options;
     if (!draft.has_model || !draft.has_version || !draft.has_size || draft.options.output.empty()) {
-        return talvex::Error{"--model, --version, --size and an output file are required"};
+        return talvex::Error{"--model, --image-version, --size and an output file are required"};
     }
     Options& options = draft.options;
     options.header.length = draft.length.value_or(static_cast<std::uint32_t>(

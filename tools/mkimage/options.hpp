@@ -15,6 +15,7 @@ struct Options {
     std::size_t size = 0;  // total file size, header included
     std::uint64_t seed = 1;
     std::string output;
+    bool old_version_spelling = false;  // the image version came as --version, not --image-version
 };
 
 using Parsed = command_line::Parsed<Options>;

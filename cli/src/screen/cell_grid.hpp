@@ -7,7 +7,7 @@
 namespace cli::screen {
 
 // Places in the terminal's 16-colour palette; Default keeps the terminal's own colour.
-enum class Colour : std::int8_t { Default = -1, Green = 2, DarkGrey = 8, White = 15 };
+enum class Colour : std::int8_t { Default = -1, Black = 0, Green = 2, LightGrey = 7, White = 15 };
 
 struct Cell {
     char32_t glyph = U' ';
@@ -15,6 +15,8 @@ struct Cell {
     Colour background = Colour::Default;
     bool bold = false;
     bool italic = false;
+    // Shown in reverse video on a terminal without colours, where its background would not show.
+    bool reverse_without_colours = false;
 
     bool operator==(const Cell&) const = default;
 };

@@ -52,12 +52,15 @@ float read_number(std::string_view text) {
     return std::strtof(copy.c_str(), nullptr);
 }
 
+// Black on green and on light grey stay above 4.5:1 in the usual palettes (xterm's, the Linux
+// console's, PuTTY's, the 256-colour cube), where white on dark grey falls to 4:1 on xterm and
+// to 2.3:1 on eight colours. Not bold: many terminals show bold black as dark grey.
 void paint(Cell& cell, bool filled) {
     cell.glyph = U' ';
-    cell.foreground = filled ? Colour::DarkGrey : Colour::Green;
-    cell.background = filled ? Colour::Green : Colour::DarkGrey;
-    cell.bold = true;
+    cell.foreground = Colour::Black;
+    cell.background = filled ? Colour::Green : Colour::LightGrey;
     cell.italic = true;
+    cell.reverse_without_colours = filled;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The progress gauge: green fill on dark grey, labelled with the progress text as received.
+// The progress gauge: green fill on light grey, labelled in black with the progress text as
+// received; on a terminal without colours the filled part shows in reverse video.
 
 #include <string_view>
 

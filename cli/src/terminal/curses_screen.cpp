@@ -6,19 +6,16 @@
 
 #include <cstdio>
 
+#include "terminal/palette.hpp"
+
 namespace cli::terminal {
 namespace {
 
-// On a terminal of 8 colours, white falls back to 7; dark grey falls back to 7 as well rather
-// than to black, which would hide the empty gauge on the usual black background.
-short curses_colour(screen::Colour colour) {
-    const short place = static_cast<short>(colour);
-    if (place < COLORS) return place;
-    return colour == screen::Colour::DarkGrey ? short{7} : static_cast<short>(place - 8);
-}
-
+// Without colours (a VT220 or a serial console) reverse video is what sets a cell apart.
 attr_t attributes(const screen::Cell& cell) {
-    return (cell.bold ? WA_BOLD : WA_NORMAL) | (cell.italic ? WA_ITALIC : WA_NORMAL);
+    const bool reverse = cell.reverse_without_colours && !has_colors();
+    return (cell.bold ? WA_BOLD : WA_NORMAL) | (cell.italic ? WA_ITALIC : WA_NORMAL) |
+           (reverse ? WA_REVERSE : WA_NORMAL);
 }
 
 }  // namespace
@@ -64,7 +61,7 @@ short CursesScreen::pair_for(screen::Colour foreground, screen::Colour backgroun
     const ColourPair key{foreground, background};
     if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
     const auto number = static_cast<short>(pairs_.size() + 1);
-    init_pair(number, curses_colour(foreground), curses_colour(background));
+    init_pair(number, palette_place(foreground, COLORS), palette_place(background, COLORS));
     pairs_.emplace(key, number);
     return number;
 }

@@ -50,7 +50,8 @@ struct Grammar {
 };
 
 // Reads the arguments (without the program name) from left to right; --help or --version ends
-// the reading. A program whose own "--version" takes a value shows its version when
+// the reading. A value comes as the next argument or, GNU style, after "=" in the same one
+// ("--firmware=DIR"). A program whose own "--version" takes a value shows its version when
 // "--version" is the last argument.
 template <class Options>
 talvex::Result<Parsed<Options>> parse(const Grammar<Options>& grammar,
@@ -75,6 +76,16 @@ talvex::Result<Parsed<Options>> parse(const Grammar<Options>& grammar,
             options_ended = true;
             continue;
         }
+        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+        const std::string_view name = arg.substr(0, equals);
+        const bool value_attached = equals != std::string_view::npos;
+        const auto option = std::ranges::find_if(grammar.values, named(name));
+        if (value_attached && option == grammar.values.end()) {
+            const bool known = name == "--help" || name == "--version" ||
+                               std::ranges::any_of(grammar.flags, named(name));
+            if (known) return talvex::Error{std::string(name) + " takes no value"};
+            return talvex::Error{"unknown option " + std::string(name)};
+        }
         if (arg == "--help" || arg == "-h") return Parsed<Options>{Request::ShowHelp, {}};
         if (arg == "--version" && (!version_takes_value || i + 1 == args.size())) {
             return Parsed<Options>{Request::ShowVersion, {}};
@@ -84,14 +95,15 @@ talvex::Result<Parsed<Options>> parse(const Grammar<Options>& grammar,
             flag->set(parsed.options);
             continue;
         }
-        const auto option = std::ranges::find_if(grammar.values, named(arg));
         if (option == grammar.values.end()) {
             return talvex::Error{"unknown option " + std::string(arg)};
         }
-        if (i + 1 == args.size()) return talvex::Error{std::string(arg) + " needs a value"};
-        const std::string_view value = args[++i];
+        if (!value_attached && i + 1 == args.size()) {
+            return talvex::Error{std::string(arg) + " needs a value"};
+        }
+        const std::string_view value = value_attached ? arg.substr(equals + 1) : args[++i];
         if (!option->set(parsed.options, value)) {
-            return talvex::Error{"bad value for " + std::string(arg) + ": " + std::string(value)};
+            return talvex::Error{"bad value for " + std::string(name) + ": " + std::string(value)};
         }
     }
     return parsed;

@@ -1,0 +1,26 @@
+#include "terminal/palette.hpp"
+
+namespace cli::terminal {
+
+short palette_place(screen::Colour colour, int colours) {
+    // With 256 colours the gauge takes the fixed colour cube (black 16, green 40, light grey
+    // 252): themes repaint the first 16 colours, and some (GNOME's) make green too dark for any
+    // text on it.
+    if (colours >= 256) {
+        switch (colour) {
+            case screen::Colour::Black:
+                return 16;
+            case screen::Colour::Green:
+                return 40;
+            case screen::Colour::LightGrey:
+                return 252;
+            default:
+                break;
+        }
+    }
+    // On a terminal of 8 colours, a bright colour falls back to its dim twin (white to 7).
+    const auto place = static_cast<short>(colour);
+    return place < colours ? place : static_cast<short>(place - 8);
+}
+
+}  // namespace cli::terminal

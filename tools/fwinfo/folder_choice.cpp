@@ -1,0 +1,98 @@
+#include "folder_choice.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "catalogue.hpp"
+#include "catalogue/image_choice.hpp"
+#include "inspect.hpp"
+
+namespace fwinfo {
+namespace {
+
+using talvex::system::ModelNumber;
+using updater::ImageCandidate;
+using updater::quoted_path;
+
+std::string named_version(const ImageCandidate& image) {
+    return quoted_path(image.file) + ", version " +
+           talvex::system::to_dotted_string(image.header.version);
+}
+
+std::string why_passed_over(const updater::PassedOver& passed,
+                            const std::vector<ImageCandidate>& images) {
+    const std::string chosen = quoted_path(images[passed.chosen_instead].file);
+    switch (passed.reason) {
+        case updater::PassOverReason::LowerVersion:
+            return "a lower version than " + chosen;
+        case updater::PassOverReason::SameVersionLaterName:
+            return "the same version as " + chosen + ", whose name sorts first";
+    }
+    return {};
+}
+
+// Known models by number, then the images that name no known model.
+auto model_order(ModelNumber model) {
+    return std::pair{model == ModelNumber::None, static_cast<std::uint32_t>(model)};
+}
+
+std::string left_out(const std::vector<FolderFile>& files) {
+    std::string text;
+    for (const auto& file : files) {
+        if (!file.image) text += "  " + quoted_path(file.name) + ": " + file.refusal + "\n";
+    }
+    return text.empty() ? text : "Left out\n" + text;
+}
+
+}  // namespace
+
+std::string folder_choice(std::vector<FolderFile> files) {
+    std::ranges::sort(files, {}, &FolderFile::name);
+    std::vector<ImageCandidate> images;
+    for (const auto& file : files) {
+        if (file.image) images.push_back({file.name, *file.image});
+    }
+    const auto choice = updater::choose_images(images);
+    std::map<std::pair<bool, std::uint32_t>, std::string> by_model;
+    for (const std::size_t sent : choice.chosen) {
+        const auto model = images[sent].header.model_number;
+        by_model[model_order(model)] = model_name(static_cast<std::uint32_t>(model)) +
+                                       "\n  sends " + named_version(images[sent]) + "\n";
+    }
+    for (const auto& passed : choice.passed_over) {
+        const auto& image = images[passed.candidate];
+        by_model[model_order(image.header.model_number)] +=
+            "  passes over " + named_version(image) + ": " + why_passed_over(passed, images) + "\n";
+    }
+    std::string text = images.empty() ? "No image the updater can send\n" : "";
+    for (const auto& [order, lines] : by_model) text += lines;
+    return text + left_out(files);
+}
+
+talvex::Result<std::vector<FolderFile>> look_at_folder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<std::string> names;
+    fs::directory_iterator entries(folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        names.push_back(entries->path().filename().string());
+    }
+    if (error) return talvex::Error{"cannot list " + quoted_path(folder) + ": " + error.message()};
+    std::vector<std::string> paths;
+    for (const auto& name : names) paths.push_back(folder + "/" + name);
+    const auto looks = look_as_the_updater(paths);
+    std::vector<FolderFile> files;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (looks[i].image) {
+            files.push_back({names[i], looks[i].image->header, {}});
+        } else {
+            files.push_back({names[i], std::nullopt, refusal(looks[i])});
+        }
+    }
+    return files;
+}
+
+}  // namespace fwinfo
