@@ -37,7 +37,9 @@ set(velkar_common_depends "velkar-updater-common (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS ${velkar_common_depends})
 set(CPACK_DEBIAN_GTK_PACKAGE_DEPENDS ${velkar_common_depends})
 set(CPACK_DEBIAN_COMMON_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_COMMON_PACKAGE_RECOMMENDS udev)
+# acl: the firmware folder's default ACL (postinst).
+set(CPACK_DEBIAN_COMMON_PACKAGE_DEPENDS acl)
+set(CPACK_DEBIAN_COMMON_PACKAGE_RECOMMENDS "udev, logrotate")
 set(CPACK_DEBIAN_COMMON_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst
                                               ${PROJECT_SOURCE_DIR}/packaging/postrm)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION electronics)

@@ -11,6 +11,7 @@
 
 #include "embedded_page.hpp"
 #include "engine_library.hpp"
+#include "program_version.hpp"
 #include "script_bridge.hpp"
 #include "updater/update_record.hpp"
 #include "updater_options.hpp"
@@ -23,10 +24,12 @@ constexpr SciterRect kWindowFrame{0, 0, 600, 320};
 
 // The engine's surroundings as the command line sets them. Records that cannot be kept are
 // said once, as a line of the console trace.
-updater::Environment environment_for(const command_line::UpdaterOptions& options) {
+updater::Environment environment_for(const command_line::Program& program,
+                                     const command_line::UpdaterOptions& options) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = options.firmware_folder;
-    if (auto sink = updater::record::open_sink(options.log_file)) {
+    if (auto sink = updater::record::open_sink(options.log_file, program.name,
+                                               command_line::program_version)) {
         environment.record = std::move(*sink);
     } else {
         environment.trace("Update records are off: " + sink.error());
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
         gui::WindowHost host(api, window);
         // Without its handler the page could never start the engine: say so rather than show a
         // window that does nothing.
-        if (!gui::attach_updater_handler(api, window, environment_for(parsed->options))) {
+        if (!gui::attach_updater_handler(api, window, environment_for(program, parsed->options))) {
             std::cerr << "Failed to attach the updater to the window!\n";
             return 1;
         }

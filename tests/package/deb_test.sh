@@ -44,7 +44,7 @@ found=$(cd "$packages" && ls -- *.deb | sed 's/_.*//' | sort | paste -sd' ')
 [[ $found == "$(printf '%s\n' "${expected_packages[@]}" | sort | paste -sd' ')" ]] ||
   fail "packages: $found; expected ${expected_packages[*]}"
 
-expect_depends velkar-updater-cli velkar-updater-common libudev1 libncursesw6 libc6 libstdc++6
+expect_depends velkar-updater-cli velkar-updater-common libudev1 libsystemd0 libncursesw6 libc6 libstdc++6
 expect_no_depends velkar-updater-cli 'gtk\|webkit'
 if has_program velkar_updater; then
   expect_depends velkar-updater-gtk velkar-updater-common libgtk-3-0 libwebkit2gtk-4.1-0
