@@ -112,9 +112,10 @@ talvex::Result<void> run_program(const command_line::Program& program,
 
 int main(int argc, char** argv) {
     const auto program = command_line::updater_program(
-        "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.");
-    const auto parsed =
-        command_line::parse_updater_options(std::vector<std::string>(argv + 1, argv + argc));
+        "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.",
+        command_line::Face::Terminal);
+    const auto parsed = command_line::parse_updater_options(
+        std::vector<std::string>(argv + 1, argv + argc), command_line::Face::Terminal);
     if (const auto ended = command_line::settle(program, parsed)) return *ended;
     // Wide characters need the user's character set; numbers stay in the "C" locale.
     std::setlocale(LC_CTYPE, "");

@@ -41,9 +41,10 @@ updater::Environment environment_for(const command_line::Program& program,
 
 int main(int argc, char** argv) {
     const auto program = command_line::updater_program(
-        "velkar_updater", "The window program of the Velkar firmware updater.");
-    const auto parsed =
-        command_line::parse_updater_options(std::vector<std::string>(argv + 1, argv + argc));
+        "velkar_updater", "The window program of the Velkar firmware updater.",
+        command_line::Face::Window);
+    const auto parsed = command_line::parse_updater_options(
+        std::vector<std::string>(argv + 1, argv + argc), command_line::Face::Window);
     if (const auto ended = command_line::settle(program, parsed)) return *ended;
     gtk_init(nullptr, nullptr);
 
@@ -69,7 +70,10 @@ int main(int argc, char** argv) {
         }
         api.load_html(window, gui::kEmbeddedPage,
                       static_cast<std::uint32_t>(gui::kEmbeddedPageSize), nullptr);
-        gtk_window_present(GTK_WINDOW(gtk_widget_get_toplevel(static_cast<GtkWidget*>(window))));
+        GtkWindow* toplevel = GTK_WINDOW(gtk_widget_get_toplevel(static_cast<GtkWidget*>(window)));
+        // A kiosk (a compositor such as cage) shows nothing else; so does a bench's own screen.
+        if (parsed->options.fullscreen) gtk_window_fullscreen(toplevel);
+        gtk_window_present(toplevel);
         gtk_main();
     }
     // The window is closed: end now, worker and transfer included. Running static destructors
