@@ -78,10 +78,11 @@ protected:
     fs::path firmware() const { return dir() / "firmware"; }
     fs::path devices() const { return devices_; }
 
+    // The update record stays in dir(), unless `options` name another --log.
     void start_program(const std::string& options = "") {
-        tmux_.emplace(
-            "cd '" + dir().string() + "' && ./velkar_updater_cli " + options + "; exec sleep 600",
-            80, 24);
+        tmux_.emplace("cd '" + dir().string() + "' && ./velkar_updater_cli --log updates.jsonl " +
+                          options + "; exec sleep 600",
+                      80, 24);
         tmux_->record_output((dir() / "terminal-output").string());
         // The version line keeps its first text until a device is served, whatever the status.
         ASSERT_TRUE(shown("Waiting for new device."));

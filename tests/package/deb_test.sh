@@ -128,7 +128,8 @@ status=0
   fail "velkar_fwinfo on a short file: status $status, $(cat "$scratch/fwinfo.out")"
 
 status=0
-"${run[@]}" "$bin/velkar_updater_cli" </dev/null >/dev/null 2>"$scratch/cli.err" || status=$?
+"${run[@]}" "$bin/velkar_updater_cli" --log "$scratch/record.jsonl" </dev/null >/dev/null \
+  2>"$scratch/cli.err" || status=$?
 [[ $status -eq 1 ]] || fail "velkar_updater_cli without a terminal: status $status"
 [[ $(head -c 7 "$scratch/cli.err") == "Error: " ]] ||
   fail "velkar_updater_cli without a terminal wrote: $(cat "$scratch/cli.err")"
