@@ -107,11 +107,11 @@ if(TARGET velkar_updater_cli)
 endif()
 
 # The update record's rotation. Under /usr (the packages) it goes to the system's /etc, anywhere
-# else to the installation's own etc.
+# else to the installation's own etc (file(INSTALL) puts DESTDIR in front itself).
 install(CODE "
-  set(etc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/etc\")
+  set(etc \"\${CMAKE_INSTALL_PREFIX}/etc\")
   if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
-    set(etc \"\$ENV{DESTDIR}/etc\")
+    set(etc /etc)
   endif()
   file(INSTALL \"${PROJECT_SOURCE_DIR}/packaging/velkar-updater.logrotate\"
        DESTINATION \"\${etc}/logrotate.d\" RENAME velkar-updater)"

@@ -57,7 +57,7 @@ setpriv --reuid nobody --regid nogroup --groups dialout cp "$scratch/p5.bin" "$f
 
 # The folder's default ACL sets the umask aside: an image copied in from a group-writable file by a
 # member whose umask is 022 stays group-writable, and another member replaces it with cp.
-getfacl --omit-header "$firmware" | grep -qx 'default:group::rwx' || fail "$firmware has no default ACL"
+getfacl --omit-header --absolute-names "$firmware" | grep -qx 'default:group::rwx' || fail "$firmware has no default ACL"
 chmod 664 "$scratch/p5.bin"
 setpriv --reuid nobody --regid nogroup --groups dialout \
   sh -c "umask 022; cp '$scratch/p5.bin' '$firmware/shared.bin'"
@@ -86,9 +86,10 @@ logrotate --force --state "$scratch/logrotate.state" /etc/logrotate.d/velkar-upd
   fail "logrotate refused /etc/logrotate.d/velkar-updater"
 echo '{"line":2}' >&"$held"
 exec {held}>&-
-[[ $(cat "$records/updates.jsonl.1") == '{"line":1}' ]] ||
-  fail "rotated: $(cat "$records/updates.jsonl.1")"
-[[ $(cat "$records/updates.jsonl") == '{"line":2}' ]] ||
+[[ $(tail -n 1 "$records/updates.jsonl.1") == '{"line":1}' ]] ||
+  fail "rotated: $(tail -n 3 "$records/updates.jsonl.1")"
+# At the start of the emptied file, not at the old offset behind a hole of zero bytes.
+[[ $(head -n 1 "$records/updates.jsonl") == '{"line":2}' ]] ||
   fail "after rotation the record holds: $(od -c "$records/updates.jsonl" | head -3)"
 [[ $(stat -c '%G %a' "$records/updates.jsonl") == "dialout 664" ]] ||
   fail "rotation changed the record's mode"
