@@ -3,7 +3,9 @@
 #              own executable), a link to it in bin, its manual page.
 # gtk:         velkar_updater and its UI engine library side by side in the same private folder, a link
 #              in bin, the desktop entry, its manual page.
-# common:      what both updaters share: the firmware folder beside them and the serial port rule.
+#              Its systemd unit for a console, and the unit's system user.
+# common:      what both updaters share: the firmware folder beside them, the serial port rule and
+#              the update record's rotation.
 # tools:       velkar_fwinfo, velkar_mkimage and velkar_devsim in bin, their manual pages.
 # development: the protocol library and the serial link with their headers, as the CMake package
 #              talvex and the pkg-config module talvex.
@@ -94,6 +96,26 @@ if(TARGET velkar_updater)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/velkar-updater.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT gtk)
 endif()
+
+# The terminal program on a console at boot: its systemd template unit, disabled until an instance
+# is enabled, and the system user it runs as.
+if(TARGET velkar_updater_cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/cli/velkar-updater-cli@.service
+          DESTINATION lib/systemd/system COMPONENT cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/cli/velkar-updater-cli.sysusers
+          DESTINATION lib/sysusers.d RENAME velkar-updater-cli.conf COMPONENT cli)
+endif()
+
+# The update record's rotation. Under /usr (the packages) it goes to the system's /etc, anywhere
+# else to the installation's own etc (file(INSTALL) puts DESTDIR in front itself).
+install(CODE "
+  set(etc \"\${CMAKE_INSTALL_PREFIX}/etc\")
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(etc /etc)
+  endif()
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/packaging/velkar-updater.logrotate\"
+       DESTINATION \"\${etc}/logrotate.d\" RENAME velkar-updater)"
+  COMPONENT common)
 
 # The package talvex: talvex::talvex and talvex::sp, for CMake and for pkg-config.
 if(TARGET talvex AND TARGET talvex_sp)

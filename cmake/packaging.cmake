@@ -37,9 +37,17 @@ set(velkar_common_depends "velkar-updater-common (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS ${velkar_common_depends})
 set(CPACK_DEBIAN_GTK_PACKAGE_DEPENDS ${velkar_common_depends})
 set(CPACK_DEBIAN_COMMON_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_COMMON_PACKAGE_RECOMMENDS udev)
+# acl: the firmware folder's default ACL (postinst).
+set(CPACK_DEBIAN_COMMON_PACKAGE_DEPENDS acl)
+set(CPACK_DEBIAN_COMMON_PACKAGE_RECOMMENDS "udev, logrotate")
 set(CPACK_DEBIAN_COMMON_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst
-                                              ${PROJECT_SOURCE_DIR}/packaging/postrm)
+                                              ${PROJECT_SOURCE_DIR}/packaging/postrm
+                                              ${PROJECT_SOURCE_DIR}/packaging/conffiles)
+set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/cli/postinst)
+# CPack gives any package with a shared object under /usr/lib maintainer scripts that run
+# ldconfig; the UI engine library lives in the programs' private folder, where ldconfig never
+# looks, so the packing drops them again (reproducible_packages.cmake).
+set(CPACK_VELKAR_NO_LDCONFIG_PACKAGES ${VELKAR_PACKAGE_gtk})
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION electronics)
 # The consumers of the CMake package need pkg-config and libudev's headers (talvexConfig.cmake).
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)

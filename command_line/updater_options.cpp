@@ -11,27 +11,32 @@ bool set_text(std::optional<std::string>& field, std::string_view value) {
 
 }  // namespace
 
-Program updater_program(std::string_view name, std::string_view summary) {
+Program updater_program(std::string_view name, std::string_view summary, Face face) {
     const std::string program(name);
+    const bool window = face == Face::Window;
     return Program{
         .name = program,
-        .usage = "Usage: " + program + " [--firmware DIR] [--log FILE]\n\n" + std::string(summary) +
-                 "\n"
-                 "Serves each device plugged in by USB: reads its model and version, and sends it\n"
-                 "the firmware image of its model when it is ready for an update.\n"
-                 "\n"
-                 "  --firmware DIR  take the images from DIR instead of the folder \"firmware\"\n"
-                 "                  beside the program\n"
-                 "  --log FILE      append the update record, one JSON line per served device,\n"
-                 "                  to FILE (default: /var/log/velkar-updater/updates.jsonl when\n"
-                 "                  writable, else $XDG_STATE_HOME/velkar-updater/updates.jsonl)\n"
-                 "  -h, --help      show this text\n"
-                 "  --version       show the program's version\n",
+        .usage =
+            "Usage: " + program + " [--firmware DIR] [--log FILE]" +
+            (window ? " [--fullscreen]" : "") + "\n\n" + std::string(summary) +
+            "\n"
+            "Serves each device plugged in by USB: reads its model and version, and sends it\n"
+            "the firmware image of its model when it is ready for an update.\n"
+            "\n"
+            "  --firmware DIR  take the images from DIR instead of the folder \"firmware\"\n"
+            "                  beside the program\n"
+            "  --log FILE      append the update record, one JSON line per served device,\n"
+            "                  to FILE (default: /var/log/velkar-updater/updates.jsonl when\n"
+            "                  writable, else $XDG_STATE_HOME/velkar-updater/updates.jsonl)\n" +
+            (window ? "  --fullscreen    open the window over the whole screen\n" : "") +
+            "  -h, --help      show this text\n"
+            "  --version       show the program's version\n",
     };
 }
 
-talvex::Result<Parsed<UpdaterOptions>> parse_updater_options(const std::vector<std::string>& args) {
-    static const Grammar<UpdaterOptions> grammar{
+talvex::Result<Parsed<UpdaterOptions>> parse_updater_options(const std::vector<std::string>& args,
+                                                             Face face) {
+    static const Grammar<UpdaterOptions> terminal{
         .values =
             {
                 {"--firmware", [](UpdaterOptions& o,
@@ -42,7 +47,12 @@ talvex::Result<Parsed<UpdaterOptions>> parse_updater_options(const std::vector<s
         .flags = {},
         .operand = nullptr,
     };
-    return parse(grammar, args);
+    static const Grammar<UpdaterOptions> window = [] {
+        auto grammar = terminal;
+        grammar.flags.push_back({"--fullscreen", [](UpdaterOptions& o) { o.fullscreen = true; }});
+        return grammar;
+    }();
+    return parse(face == Face::Window ? window : terminal, args);
 }
 
 }  // namespace command_line

@@ -13,6 +13,7 @@
 
 #include "input/input_thread.hpp"
 #include "main_loop.hpp"
+#include "program_version.hpp"
 #include "terminal/curses_screen.hpp"
 #include "terminal/exit_signals.hpp"
 #include "terminal/raw_mode.hpp"
@@ -81,11 +82,13 @@ talvex::Result<void> run_on_screen(talvex::UniqueFd resize, updater::Environment
     return run_main_loop(draw, input_receiver, engine, *wakeup, first_texts, extras);
 }
 
-talvex::Result<void> run_program(const command_line::UpdaterOptions& options) {
+talvex::Result<void> run_program(const command_line::Program& program,
+                                 const command_line::UpdaterOptions& options) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = options.firmware_folder;
     auto first_texts = cli::screen::initial_texts();
-    if (auto sink = updater::record::open_sink(options.log_file)) {
+    if (auto sink = updater::record::open_sink(options.log_file, program.name,
+                                               command_line::program_version)) {
         environment.record = std::move(*sink);
     } else {
         first_texts.status = "Update records are off: " + sink.error();
@@ -109,13 +112,14 @@ talvex::Result<void> run_program(const command_line::UpdaterOptions& options) {
 
 int main(int argc, char** argv) {
     const auto program = command_line::updater_program(
-        "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.");
-    const auto parsed =
-        command_line::parse_updater_options(std::vector<std::string>(argv + 1, argv + argc));
+        "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.",
+        command_line::Face::Terminal);
+    const auto parsed = command_line::parse_updater_options(
+        std::vector<std::string>(argv + 1, argv + argc), command_line::Face::Terminal);
     if (const auto ended = command_line::settle(program, parsed)) return *ended;
     // Wide characters need the user's character set; numbers stay in the "C" locale.
     std::setlocale(LC_CTYPE, "");
-    const talvex::Result<void> outcome = run_program(parsed->options);
+    const talvex::Result<void> outcome = run_program(program, parsed->options);
     if (!outcome) std::fprintf(stderr, "Error: %s\n", outcome.error().c_str());
     // The input and engine threads are never joined: they end with the process, right here,
     // without running destructors of statics they might still use.

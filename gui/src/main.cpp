@@ -11,6 +11,7 @@
 
 #include "embedded_page.hpp"
 #include "engine_library.hpp"
+#include "program_version.hpp"
 #include "script_bridge.hpp"
 #include "updater/update_record.hpp"
 #include "updater_options.hpp"
@@ -24,10 +25,12 @@ constexpr SciterRect kWindowFrame{0, 0, 960, 600};
 
 // The engine's surroundings as the command line sets them. Records that cannot be kept are
 // said once, as a line of the console trace.
-updater::Environment environment_for(const command_line::UpdaterOptions& options) {
+updater::Environment environment_for(const command_line::Program& program,
+                                     const command_line::UpdaterOptions& options) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = options.firmware_folder;
-    if (auto sink = updater::record::open_sink(options.log_file)) {
+    if (auto sink = updater::record::open_sink(options.log_file, program.name,
+                                               command_line::program_version)) {
         environment.record = std::move(*sink);
     } else {
         environment.trace("Update records are off: " + sink.error());
@@ -39,9 +42,10 @@ updater::Environment environment_for(const command_line::UpdaterOptions& options
 
 int main(int argc, char** argv) {
     const auto program = command_line::updater_program(
-        "velkar_updater", "The window program of the Velkar firmware updater.");
-    const auto parsed =
-        command_line::parse_updater_options(std::vector<std::string>(argv + 1, argv + argc));
+        "velkar_updater", "The window program of the Velkar firmware updater.",
+        command_line::Face::Window);
+    const auto parsed = command_line::parse_updater_options(
+        std::vector<std::string>(argv + 1, argv + argc), command_line::Face::Window);
     if (const auto ended = command_line::settle(program, parsed)) return *ended;
     gtk_init(nullptr, nullptr);
 
@@ -61,13 +65,16 @@ int main(int argc, char** argv) {
         gui::WindowHost host(api, window);
         // Without its handler the page could never start the engine: say so rather than show a
         // window that does nothing.
-        if (!gui::attach_updater_handler(api, window, environment_for(parsed->options))) {
+        if (!gui::attach_updater_handler(api, window, environment_for(program, parsed->options))) {
             std::cerr << "Failed to attach the updater to the window!\n";
             return 1;
         }
         api.load_html(window, gui::kEmbeddedPage,
                       static_cast<std::uint32_t>(gui::kEmbeddedPageSize), nullptr);
-        gtk_window_present(GTK_WINDOW(gtk_widget_get_toplevel(static_cast<GtkWidget*>(window))));
+        GtkWindow* toplevel = GTK_WINDOW(gtk_widget_get_toplevel(static_cast<GtkWidget*>(window)));
+        // A kiosk (a compositor such as cage) shows nothing else; so does a bench's own screen.
+        if (parsed->options.fullscreen) gtk_window_fullscreen(toplevel);
+        gtk_window_present(toplevel);
         gtk_main();
     }
     // The window is closed: end now, worker and transfer included. Running static destructors

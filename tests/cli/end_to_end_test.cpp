@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -137,14 +138,18 @@ TEST_F(PluggedProgram, RecordsEachServedDeviceAsOneJsonLine) {
         {"jq", "-r",
          "[.port, .usb_serial, .usb_vendor, .usb_product, .model, .device_version, .image_file, "
          ".image_version, .image_sha256, .outcome, .resends, (.seconds > 0), (.time | "
-         "test(\"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$\"))] | @tsv",
+         "test(\"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$\")), .program, "
+         ".program_version, .host] | @tsv",
          records.string()});
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     EXPECT_EQ(fields.status, 0);
     EXPECT_EQ(fields.output,
               "/dev/ttyUSB0\tharness-ttyUSB0\t0483\t5740\tVelkarDroneP5\t21.1.5\t" +
                   (firmware() / "p5.bin").string() + "\t21.3.28\t" +
                   talvex::sha256_hex(std::vector<std::uint8_t>(image.begin(), image.end())) +
-                  "\tUpdate Complete\t0\ttrue\ttrue\n");
+                  "\tUpdate Complete\t0\ttrue\ttrue\tvelkar_updater_cli\t" PROJECT_VERSION "\t" +
+                  host + "\n");
 }
 
 struct RefusalCase {

@@ -78,9 +78,11 @@ protected:
     fs::path firmware() const { return dir() / "firmware"; }
     fs::path devices() const { return devices_; }
 
-    // `environment`: assignments put before the command, such as "TERM=vt220 ".
+    // `environment`: assignments put before the command, such as "TERM=vt220 ". The update
+    // record stays in dir(), unless `options` name another --log.
     void start_program(const std::string& options = "", const std::string& environment = "") {
-        tmux_.emplace("cd '" + dir().string() + "' && " + environment + "./velkar_updater_cli " +
+        tmux_.emplace("cd '" + dir().string() + "' && " + environment +
+                          "./velkar_updater_cli --log updates.jsonl " +
                           options + "; exec sleep 600",
                       80, 24);
         tmux_->record_output((dir() / "terminal-output").string());

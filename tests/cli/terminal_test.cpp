@@ -35,7 +35,7 @@ std::string at_column(int column, const std::string& text) {
 
 // A copy of the program in a directory of its own, with one image in firmware/ so the engine
 // waits quietly for a device, run in a tmux pane that reports its exit status and terminal
-// settings.
+// settings. Its update record stays in that directory: a later --log among the arguments wins.
 class ProgramInTmux {
 public:
     explicit ProgramInTmux(const std::string& arguments_and_redirections = "", int columns = 80,
@@ -48,7 +48,7 @@ public:
         // stty.after appears whole (renamed into place), so a reader never sees it half written.
         const std::string command =
             "cd '" + dir.string() + "' && stty -g > stty.before; " + environment +
-            "./velkar_updater_cli " + arguments_and_redirections +
+            "./velkar_updater_cli --log updates.jsonl " + arguments_and_redirections +
             "; echo \"EXIT=$?\"; stty -g > stty.next; mv stty.next stty.after; "
             "exec sleep 600";
         tmux_.emplace(command, columns, rows);

@@ -11,9 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> program_and(const std::string& program,
+// The update record goes to the installation's folder, never to the machine's: a later --log
+// among the arguments wins.
+std::vector<std::string> program_and(const Installation& installation,
                                      const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{program};
+    std::vector<std::string> argv{installation.program().string(), "--log",
+                                  (installation.folder() / "updates.jsonl").string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }
@@ -88,7 +91,7 @@ RunningUpdater::RunningUpdater(const Installation& installation,
                                std::vector<std::string> environment,
                                const std::vector<std::string>& removed,
                                const std::vector<std::string>& arguments)
-    : process_(program_and(installation.program().string(), arguments),
+    : process_(program_and(installation, arguments),
                environment_with((environment.push_back("VELKAR_ENGINE_PROBE=1"), environment),
                                 removed)) {}
 

@@ -242,6 +242,21 @@ TEST(Options, FirmwareFolderAndUnkeptRecordsAreHonoured) {
     EXPECT_NE(said->back().find("/proc/velkar"), std::string::npos) << said->back();
 }
 
+// Without a window manager (the test's X server has none) the request is what can be seen.
+TEST(Options, FullscreenAsksForTheWholeScreenAndOnlyWhenGiven) {
+    Installation installation;
+    installation.add_firmware("a.bin", std::string(40, 'x'));
+    XSession x;
+    for (const bool fullscreen : {false, true}) {
+        RunningUpdater program(
+            installation, {}, {},
+            fullscreen ? std::vector<std::string>{"--fullscreen"} : std::vector<std::string>{});
+        const auto window = x.find_window(program.process().pid(), kStartLimit);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(x.asks_for_fullscreen(*window), fullscreen);
+    }
+}
+
 TEST(ClosingTheWindow, EndsTheProgramWithStatusZero) {
     Installation installation;
     installation.add_firmware("a.bin", std::string(40, 'x'));

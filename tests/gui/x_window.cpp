@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace gui_test {
@@ -106,6 +107,25 @@ bool XSession::resizable(Window window) {
     const bool fixed = (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
                        hints.min_width == hints.max_width && hints.min_height == hints.max_height;
     return !fixed;
+}
+
+bool XSession::asks_for_fullscreen(Window window) {
+    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    const Atom fullscreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &left, &data) != Success ||
+        data == nullptr) {
+        return false;
+    }
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    const bool asks = std::find(atoms, atoms + count, fullscreen) != atoms + count;
+    XFree(data);
+    return asks;
 }
 
 void XSession::request_close(Window window) {

@@ -27,6 +27,8 @@ public:
     std::pair<int, int> size(Window window);
     // False when the window fixes its size (equal minimum and maximum size hints).
     bool resizable(Window window);
+    // Whether the window asks its window manager for the whole screen (_NET_WM_STATE).
+    bool asks_for_fullscreen(Window window);
     // WM_DELETE_WINDOW, as a window manager sends it when the close button is pressed.
     void request_close(Window window);
 

@@ -44,11 +44,15 @@ found=$(cd "$packages" && ls -- *.deb | sed 's/_.*//' | sort | paste -sd' ')
 [[ $found == "$(printf '%s\n' "${expected_packages[@]}" | sort | paste -sd' ')" ]] ||
   fail "packages: $found; expected ${expected_packages[*]}"
 
-expect_depends velkar-updater-cli velkar-updater-common libudev1 libncursesw6 libc6 libstdc++6
+expect_depends velkar-updater-cli velkar-updater-common libudev1 libsystemd0 libncursesw6 libc6 libstdc++6
 expect_no_depends velkar-updater-cli 'gtk\|webkit'
 if has_program velkar_updater; then
   expect_depends velkar-updater-gtk velkar-updater-common libgtk-3-0 libwebkit2gtk-4.1-0
+  # Its library is private to the program: nothing for ldconfig, so no maintainer scripts.
+  scripts=$(dpkg-deb --ctrl-tarfile "$(deb_of velkar-updater-gtk)" | tar -t | grep -E 'post|pre' || true)
+  [[ -z $scripts ]] || fail "velkar-updater-gtk has maintainer scripts: $scripts"
 fi
+expect_depends velkar-updater-common acl
 expect_depends velkar-updater-tools libc6 libstdc++6
 expect_no_depends velkar-updater-tools 'gtk\|webkit\|ncurses\|velkar'
 expect_depends libtalvex-dev pkg-config libudev-dev
@@ -88,6 +92,10 @@ fi
 [[ $(readlink "$root/$app/firmware") == /var/lib/velkar-updater/firmware ]] ||
   fail "$app/firmware is no link to /var/lib/velkar-updater/firmware"
 grep -q 'GROUP="dialout"' "$root"/usr/lib/udev/rules.d/*velkar*.rules || fail "no dialout rule"
+logrotate=/etc/logrotate.d/velkar-updater
+grep -q '^/var/log/velkar-updater/updates.jsonl {' "$root$logrotate" || fail "no rotation of the record"
+[[ $(dpkg-deb --info "$(deb_of velkar-updater-common)" conffiles) == "$logrotate" ]] ||
+  fail "$logrotate is no conffile of velkar-updater-common"
 pc=$(find "$root/usr/lib" -name talvex.pc)
 grep -qx 'libdir=/usr/lib/.*' "$pc" && grep -qx 'Requires: libudev' "$pc" || fail "talvex.pc: $(cat "$pc")"
 [[ -n $(find "$root/usr/lib" -path '*/cmake/talvex/talvexConfig.cmake') ]] || fail "no CMake package talvex"
@@ -128,7 +136,8 @@ status=0
   fail "velkar_fwinfo on a short file: status $status, $(cat "$scratch/fwinfo.out")"
 
 status=0
-"${run[@]}" "$bin/velkar_updater_cli" </dev/null >/dev/null 2>"$scratch/cli.err" || status=$?
+"${run[@]}" "$bin/velkar_updater_cli" --log "$scratch/record.jsonl" </dev/null >/dev/null \
+  2>"$scratch/cli.err" || status=$?
 [[ $status -eq 1 ]] || fail "velkar_updater_cli without a terminal: status $status"
 [[ $(head -c 7 "$scratch/cli.err") == "Error: " ]] ||
   fail "velkar_updater_cli without a terminal wrote: $(cat "$scratch/cli.err")"

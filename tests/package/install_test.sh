@@ -2,7 +2,8 @@
 # Installs the Debian packages of a build tree with dpkg -i, as root on a throwaway machine (CI), and
 # checks the installed product: the programs and their manual pages, the shared folders of the
 # dialout group, the CMake package and pkg-config module talvex for a consumer, then purge, which
-# keeps a firmware folder holding images and removes an empty one.
+# keeps a firmware folder holding images and removes an empty one. Also the firmware folder's
+# default ACL, the console unit and its user, and the record's rotation.
 # It changes the machine: it refuses to run unless VELKAR_CI_MACHINE=1 and run as root.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
@@ -53,6 +54,45 @@ setpriv --reuid nobody --regid nogroup --groups dialout cp "$scratch/p5.bin" "$f
   fail "a dialout member cannot copy images into $firmware"
 [[ $(stat -c %G "$firmware/p5.bin") == dialout ]] || fail "an image copied in is not of the group dialout"
 [[ $(velkar_fwinfo /usr/lib/velkar-updater/firmware/p5.bin) == *VelkarDroneP5* ]] || fail "velkar_fwinfo"
+
+# The folder's default ACL sets the umask aside: an image copied in from a group-writable file by a
+# member whose umask is 022 stays group-writable, and another member replaces it with cp.
+getfacl --omit-header --absolute-names "$firmware" | grep -qx 'default:group::rwx' || fail "$firmware has no default ACL"
+chmod 664 "$scratch/p5.bin"
+setpriv --reuid nobody --regid nogroup --groups dialout \
+  sh -c "umask 022; cp '$scratch/p5.bin' '$firmware/shared.bin'"
+[[ $(stat -c %A "$firmware/shared.bin") == -rw-rw-r--* ]] ||
+  fail "an image copied in is not group-writable: $(stat -c %A "$firmware/shared.bin")"
+setpriv --reuid daemon --regid daemon --groups dialout cp "$scratch/p5.bin" "$firmware/shared.bin" ||
+  fail "another dialout member cannot replace an image with cp"
+rm "$firmware/shared.bin"
+
+# The console unit as systemd reads it, with its manual page; its user may write the record.
+if command -v systemd-analyze >/dev/null; then
+  messages=$(systemd-analyze verify velkar-updater-cli@tty1.service 2>&1) || fail "unit: $messages"
+  [[ -z $messages ]] || fail "systemd-analyze verify velkar-updater-cli@tty1.service: $messages"
+fi
+if command -v systemd-sysusers >/dev/null; then
+  [[ " $(id -nG velkar-updater) " == *" dialout "* ]] || fail "velkar-updater is not in dialout"
+  setpriv --reuid velkar-updater --regid dialout --init-groups test -w "$records/updates.jsonl" ||
+    fail "the console unit's user cannot append to the record"
+fi
+
+# Rotation while a program holds the record open for appending: the lines so far go to the rotated
+# copy, and the program's next line starts the emptied file.
+exec {held}>>"$records/updates.jsonl"
+echo '{"line":1}' >&"$held"
+logrotate --force --state "$scratch/logrotate.state" /etc/logrotate.d/velkar-updater ||
+  fail "logrotate refused /etc/logrotate.d/velkar-updater"
+echo '{"line":2}' >&"$held"
+exec {held}>&-
+[[ $(tail -n 1 "$records/updates.jsonl.1") == '{"line":1}' ]] ||
+  fail "rotated: $(tail -n 3 "$records/updates.jsonl.1")"
+# At the start of the emptied file, not at the old offset behind a hole of zero bytes.
+[[ $(head -n 1 "$records/updates.jsonl") == '{"line":2}' ]] ||
+  fail "after rotation the record holds: $(od -c "$records/updates.jsonl" | head -3)"
+[[ $(stat -c '%G %a' "$records/updates.jsonl") == "dialout 664" ]] ||
+  fail "rotation changed the record's mode"
 
 # A consumer of libtalvex-dev, by CMake and by pkg-config.
 cmake -S "$here/consumer" -B "$scratch/consumer" -G Ninja -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \

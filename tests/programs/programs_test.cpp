@@ -95,6 +95,23 @@ std::vector<CommandLineCase> all_cases() {
                      2,
                      Stream::Err,
                      usage_error("velkar_updater_cli", "--log needs a value")});
+    // A terminal is full-screen already: only the window program takes --fullscreen.
+    cases.push_back({"velkar_updater_cli_fullscreen_is_the_window_programs",
+                     "velkar_updater_cli",
+                     VELKAR_UPDATER_CLI,
+                     {"--fullscreen"},
+                     2,
+                     Stream::Err,
+                     usage_error("velkar_updater_cli", "unknown option --fullscreen")});
+#ifdef VELKAR_UPDATER
+    cases.push_back({"velkar_updater_usage_names_fullscreen",
+                     "velkar_updater",
+                     VELKAR_UPDATER,
+                     {"--help"},
+                     0,
+                     Stream::Out,
+                     "Usage: velkar_updater [--firmware DIR] [--log FILE] [--fullscreen]\n"});
+#endif
     cases.push_back({"velkar_updater_cli_empty_firmware_folder",
                      "velkar_updater_cli",
                      VELKAR_UPDATER_CLI,

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 ServiceRecord full_record() {
     ServiceRecord record;
     record.started = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
+    record.host = "bench-07";
+    record.program = "velkar_updater_cli";
+    record.program_version = "0.2.0";
     record.port = "/dev/ttyUSB0";
     record.usb_serial = "A1B2";
     record.usb_vendor = "0483";
@@ -36,13 +39,14 @@ ServiceRecord full_record() {
 }
 
 TEST(RecordLine, HoldsEveryFieldInOrderOnOneLine) {
-    EXPECT_EQ(
-        to_json_line(full_record()),
-        "{\"time\":\"2023-11-14T22:13:20Z\",\"port\":\"/dev/ttyUSB0\",\"usb_serial\":\"A1B2\","
-        "\"usb_vendor\":\"0483\",\"usb_product\":\"5740\",\"model\":\"VelkarDroneP5\","
-        "\"device_version\":\"21.1.5\",\"image_file\":\"/opt/firmware/p5.bin\","
-        "\"image_version\":\"21.3.28\",\"image_sha256\":\"ab\",\"outcome\":\"Update "
-        "Complete\",\"seconds\":12.346,\"resends\":2}\n");
+    EXPECT_EQ(to_json_line(full_record()),
+              "{\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"bench-07\",\"program\":"
+              "\"velkar_updater_cli\",\"program_version\":\"0.2.0\",\"port\":\"/dev/"
+              "ttyUSB0\",\"usb_serial\":\"A1B2\","
+              "\"usb_vendor\":\"0483\",\"usb_product\":\"5740\",\"model\":\"VelkarDroneP5\","
+              "\"device_version\":\"21.1.5\",\"image_file\":\"/opt/firmware/p5.bin\","
+              "\"image_version\":\"21.3.28\",\"image_sha256\":\"ab\",\"outcome\":\"Update "
+              "Complete\",\"seconds\":12.346,\"resends\":2}\n");
 }
 
 TEST(RecordLine, UnknownFieldsAreNull) {
@@ -55,6 +59,50 @@ TEST(RecordLine, UnknownFieldsAreNull) {
               std::string::npos)
         << line;
     EXPECT_NE(line.find("\"image_sha256\":null"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"host\":null,\"program\":null,\"program_version\":null"),
+              std::string::npos)
+        << line;
+}
+
+TEST(RecordJournal, EntryHasTheRecordsIdItsLineAndEveryFieldByName) {
+    const std::string line = to_json_line(full_record());
+    EXPECT_EQ(journal_fields(full_record()),
+              (std::vector<std::string>{
+                  "MESSAGE_ID=046d88f8b6674a5b9314468bb2c16b80",
+                  "MESSAGE=/dev/ttyUSB0 VelkarDroneP5: Update Complete",
+                  "PRIORITY=6",
+                  "SYSLOG_IDENTIFIER=velkar_updater_cli",
+                  "VELKAR_TIME=2023-11-14T22:13:20Z",
+                  "VELKAR_HOST=bench-07",
+                  "VELKAR_PROGRAM=velkar_updater_cli",
+                  "VELKAR_PROGRAM_VERSION=0.2.0",
+                  "VELKAR_PORT=/dev/ttyUSB0",
+                  "VELKAR_USB_SERIAL=A1B2",
+                  "VELKAR_USB_VENDOR=0483",
+                  "VELKAR_USB_PRODUCT=5740",
+                  "VELKAR_MODEL=VelkarDroneP5",
+                  "VELKAR_DEVICE_VERSION=21.1.5",
+                  "VELKAR_IMAGE_FILE=/opt/firmware/p5.bin",
+                  "VELKAR_IMAGE_VERSION=21.3.28",
+                  "VELKAR_IMAGE_SHA256=ab",
+                  "VELKAR_OUTCOME=Update Complete",
+                  "VELKAR_SECONDS=12.346",
+                  "VELKAR_RESENDS=2",
+                  "VELKAR_RECORD=" + line.substr(0, line.size() - 1),
+              }));
+}
+
+TEST(RecordJournal, UnknownFieldsAreLeftOutAndTheMessageNamesThePort) {
+    ServiceRecord record;
+    record.port = "/dev/ttyACM0";
+    record.outcome = "Failed to Connect";
+    const auto fields = journal_fields(record);
+    EXPECT_EQ(fields[1], "MESSAGE=/dev/ttyACM0: Failed to Connect");
+    for (const auto& field : fields) {
+        EXPECT_FALSE(field.ends_with("=")) << field;
+        EXPECT_FALSE(field.starts_with("VELKAR_MODEL=")) << field;
+        EXPECT_FALSE(field.starts_with("SYSLOG_IDENTIFIER=")) << field;
+    }
 }
 
 struct EscapeCase {
@@ -193,6 +241,59 @@ TEST_F(RecordFolder, FifoWithoutReaderIsRefusedAtOnceInsteadOfHoldingUpTheStart)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto opened = RecordFile::open({fifo.string()});
     EXPECT_FALSE(opened.ok());
+}
+
+// What the sink hands the journal, in place of sd_journal_sendv.
+struct JournalCapture {
+    std::vector<std::vector<std::string>> entries;
+    JournalSend send() {
+        return [this](const std::vector<std::string>& fields) { entries.push_back(fields); };
+    }
+};
+
+const Stamp bench_stamp{"bench-07", "velkar_updater", "0.2.0"};
+
+// The record as the sink stamped with bench_stamp writes it.
+ServiceRecord stamped(ServiceRecord record) {
+    record.host = bench_stamp.host;
+    record.program = bench_stamp.program;
+    record.program_version = bench_stamp.program_version;
+    return record;
+}
+
+TEST_F(RecordFolder, SinkStampsTheBenchAndProgramOnTheLineAndTheJournalEntry) {
+    const fs::path file = folder_ / "updates.jsonl";
+    auto opened = RecordFile::open({file.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    JournalCapture journal;
+    ServiceRecord unstamped = full_record();
+    unstamped.host = unstamped.program = unstamped.program_version = "";
+    make_sink(std::move(*opened), bench_stamp, journal.send())(unstamped);
+
+    EXPECT_EQ(read(file), to_json_line(stamped(full_record())));
+    ASSERT_EQ(journal.entries.size(), 1u);
+    EXPECT_EQ(journal.entries[0], journal_fields(stamped(full_record())));
+}
+
+TEST_F(RecordFolder, SinkWithoutAJournalWritesTheFileAlone) {
+    const fs::path file = folder_ / "updates.jsonl";
+    auto opened = RecordFile::open({file.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const Sink sink = make_sink(std::move(*opened), bench_stamp, nullptr);
+    sink(full_record());
+    sink(full_record());
+    const std::string line = to_json_line(stamped(full_record()));
+    EXPECT_EQ(read(file), line + line);
+}
+
+TEST(RecordSink, LineThatCannotBeWrittenStillReachesTheJournal) {
+    auto full = RecordFile::open({"/dev/full"});
+    ASSERT_TRUE(full.ok()) << full.error();
+    ASSERT_FALSE(full->append(full_record()).ok());
+    JournalCapture journal;
+    make_sink(std::move(*full), bench_stamp, journal.send())(full_record());
+    ASSERT_EQ(journal.entries.size(), 1u);
+    EXPECT_EQ(journal.entries[0][1], "MESSAGE=/dev/ttyUSB0 VelkarDroneP5: Update Complete");
 }
 
 TEST_F(RecordFolder, SaysWhyWhenNoPlaceCanBeWritten) {

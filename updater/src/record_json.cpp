@@ -1,9 +1,9 @@
 // The JSON form of one update record.
 
 #include <cstdio>
-#include <ctime>
 #include <string_view>
 
+#include "record_fields.hpp"
 #include "updater/update_record.hpp"
 
 namespace updater::record {
@@ -31,32 +31,17 @@ std::string json_string(std::string_view text) {
     return out + "\"";
 }
 
-std::string iso8601_utc(std::chrono::system_clock::time_point time) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 }  // namespace
 
 std::string to_json_line(const ServiceRecord& record) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f", record.seconds);
-    return "{\"time\":\"" + iso8601_utc(record.started) + "\"" +
-           ",\"port\":" + json_string(record.port) +
-           ",\"usb_serial\":" + json_string(record.usb_serial) +
-           ",\"usb_vendor\":" + json_string(record.usb_vendor) +
-           ",\"usb_product\":" + json_string(record.usb_product) +
-           ",\"model\":" + json_string(record.model) +
-           ",\"device_version\":" + json_string(record.device_version) +
-           ",\"image_file\":" + json_string(record.image_file) +
-           ",\"image_version\":" + json_string(record.image_version) +
-           ",\"image_sha256\":" + json_string(record.image_sha256) +
-           ",\"outcome\":" + json_string(record.outcome) + ",\"seconds\":" + seconds +
-           ",\"resends\":" + std::to_string(record.resends) + "}\n";
+    std::string line;
+    for (const auto& field : record_fields(record)) {
+        line += line.empty() ? "{\"" : ",\"";
+        line += field.name;
+        line += "\":";
+        line += field.kind == RecordField::Kind::Number ? field.value : json_string(field.value);
+    }
+    return line + "}\n";
 }
 
 }  // namespace updater::record

@@ -10,6 +10,10 @@ namespace updater {
 
 struct ServiceRecord {
     std::chrono::system_clock::time_point started;
+    // Which bench and which program served the device: stamped by the record's sink.
+    std::string host;
+    std::string program;          // "velkar_updater_cli"
+    std::string program_version;  // "0.2.0"
     std::string port;
     std::string usb_serial;      // empty where udev does not know the port's USB device
     std::string usb_vendor;      // idVendor, four hexadecimal digits

@@ -1,10 +1,12 @@
 #pragma once
 // The update record: one JSON line per served device, appended to a file the programs choose
-// from their --log option, or else the system's log folder, or else the user's state folder.
+// from their --log option, or else the system's log folder, or else the user's state folder;
+// and, without --log, one journal entry per served device too.
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "talvex/result.hpp"
@@ -39,9 +41,32 @@ private:
     talvex::UniqueFd fd_;
 };
 
+// The journal entry of one record: MESSAGE_ID, MESSAGE, PRIORITY, SYSLOG_IDENTIFIER, a VELKAR_*
+// field for each known field of the line (VELKAR_MODEL, ...) and VELKAR_RECORD, the line itself.
+std::vector<std::string> journal_fields(const ServiceRecord& record);
+
+// Takes one journal entry as its "NAME=value" fields.
+using JournalSend = std::function<void(const std::vector<std::string>& fields)>;
+
+// systemd's journal where it runs; elsewhere entries are dropped.
+JournalSend system_journal();
+
+// Who keeps the record: stamped on every record.
+struct Stamp {
+    std::string host;
+    std::string program;
+    std::string program_version;
+};
+
+using Sink = std::function<void(const ServiceRecord&)>;
+
+// Stamps each record, appends it to the file and hands it to the journal when there is one.
+Sink make_sink(RecordFile file, Stamp stamp, JournalSend journal);
+
 // The engine's record sink for a program's --log option and its environment; an error tells
-// why records are off.
-talvex::Result<std::function<void(const ServiceRecord&)>> open_sink(
-    const std::optional<std::string>& log_file);
+// why records are off. Without --log the records also go to the system's journal; with it, to
+// that file alone.
+talvex::Result<Sink> open_sink(const std::optional<std::string>& log_file, std::string_view program,
+                               std::string_view program_version);
 
 }  // namespace updater::record
