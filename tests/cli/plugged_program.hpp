@@ -82,8 +82,8 @@ protected:
     // record stays in dir(), unless `options` name another --log.
     void start_program(const std::string& options = "", const std::string& environment = "") {
         tmux_.emplace("cd '" + dir().string() + "' && " + environment +
-                          "./velkar_updater_cli --log updates.jsonl " +
-                          options + "; exec sleep 600",
+                          "./velkar_updater_cli --log updates.jsonl " + options +
+                          "; exec sleep 600",
                       80, 24);
         tmux_->record_output((dir() / "terminal-output").string());
         // The version line keeps its first text until a device is served, whatever the status.
