@@ -3,6 +3,8 @@
 # byte: the same SOURCE_DATE_EPOCH must give the same SHA-256. With SOURCE_DIR, the product is
 # also built from a copy of the sources at another path (the build folder at the same place in
 # it; no tests, no benchmarks) and packed: packages from two clones must be the same bytes too.
+# SCRATCH_DIR belongs inside the build folder: ccache with a base_dir hands the compiler the paths
+# under that folder relative to the build folder, so both builds must lie under it, or neither.
 # Usage: reproducible_test.sh BUILD_DIR FIRST_PACKING_DIR SCRATCH_DIR [SOURCE_DIR]
 set -euo pipefail
 
