@@ -6,6 +6,7 @@
 
 #include "command_line.hpp"
 #include "inspect.hpp"
+#include "talvex/text_escape.hpp"
 
 namespace {
 
@@ -55,10 +56,11 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const auto& result = results[i];
         if (const auto* refused = std::get_if<fwinfo::Refused>(&result)) {
-            std::cout << paths[i] << ": refused: " << refused->reason << "\n";
+            std::cout << talvex::text::quoted(paths[i]) << ": refused: " << refused->reason << "\n";
             any_refused = true;
         } else {
-            std::cout << paths[i] << ":\n" << std::get<fwinfo::Described>(result).text;
+            std::cout << talvex::text::quoted(paths[i]) << ":\n"
+                      << std::get<fwinfo::Described>(result).text;
         }
     }
     return any_refused ? 1 : 0;
