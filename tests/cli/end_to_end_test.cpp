@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -146,6 +147,63 @@ TEST_F(PluggedProgram, RecordsEachServedDeviceAsOneJsonLine) {
                   talvex::sha256_hex(std::vector<std::uint8_t>(image.begin(), image.end())) +
                   "\tUpdate Complete\t0\ttrue\ttrue\n");
 }
+
+// Whatever lies under the record's name, the device is served and the screen says why records
+// are off; nothing is written through what someone else put there.
+struct UnkeptRecordCase {
+    const char* name;
+    std::string log;  // --log, from the test's folder
+    // Makes what --log names, in the test's folder, beside a file it must leave alone.
+    void (*plant)(const fs::path& record, const fs::path& victim);
+    std::string why;
+    bool needs_root = false;
+};
+
+void PrintTo(const UnkeptRecordCase& c, std::ostream* out) { *out << c.name; }
+
+class UnkeptRecord : public PluggedProgram,
+                     public ::testing::WithParamInterface<UnkeptRecordCase> {};
+
+TEST_P(UnkeptRecord, LeavesTheUpdateDoneAndSaysWhy) {
+    if (GetParam().needs_root && ::geteuid() != 0) GTEST_SKIP() << "needs root to chown";
+    const fs::path victim = dir() / "victim";
+    std::ofstream(victim) << "echo kept\n";
+    GetParam().plant(dir() / "updates.jsonl", victim);
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    start_program("--log " + GetParam().log);
+    EXPECT_TRUE(shown("Update records are off: "));
+    EXPECT_TRUE(shown(GetParam().why));
+
+    DevsimProcess device({"--version", "21.1.5", (firmware() / "p5.bin").string()});
+    ASSERT_FALSE(device.pty_path().empty());
+    ASSERT_TRUE(plug(device.pty_path()));
+    EXPECT_TRUE(shown("Update Complete"));
+    EXPECT_EQ(device.finish(device_end_timeout_ms).exit_status, 0);
+    EXPECT_EQ(read_file(victim), "echo kept\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UnkeptRecord,
+    ::testing::Values(UnkeptRecordCase{"link_to_another_file", "updates.jsonl",
+                                       [](const fs::path& record, const fs::path& victim) {
+                                           fs::create_symlink(victim, record);
+                                       },
+                                       "symbolic link"},
+                      UnkeptRecordCase{"file_of_another_user", "updates.jsonl",
+                                       [](const fs::path& record, const fs::path&) {
+                                           std::ofstream(record) << "";
+                                           (void)::chown(record.c_str(), 4242, 4242);
+                                       },
+                                       "another user", true},
+                      UnkeptRecordCase{"device_that_is_always_full", "/dev/full",
+                                       [](const fs::path&, const fs::path&) {},
+                                       "is not a regular file"},
+                      UnkeptRecordCase{"fifo", "updates.jsonl",
+                                       [](const fs::path& record, const fs::path&) {
+                                           ::mkfifo(record.c_str(), 0600);
+                                       },
+                                       "cannot open"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include "updater/update_record.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,19 +189,94 @@ TEST_F(RecordFolder, TakesTheNextPlaceWhenOneCannotBeWritten) {
     EXPECT_EQ(opened->path(), second.string());
 }
 
-TEST_F(RecordFolder, FifoWithoutReaderIsRefusedAtOnceInsteadOfHoldingUpTheStart) {
-    const fs::path fifo = folder_ / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const auto opened = RecordFile::open({fifo.string()});
-    EXPECT_FALSE(opened.ok());
-}
-
 TEST_F(RecordFolder, SaysWhyWhenNoPlaceCanBeWritten) {
     const fs::path blocked = folder_ / "blocked";
     std::ofstream(blocked) << "x";
     const auto opened = RecordFile::open({(blocked / "updates.jsonl").string()});
     ASSERT_FALSE(opened.ok());
     EXPECT_NE(opened.error().find(blocked.string()), std::string::npos) << opened.error();
+}
+
+// What may lie under the record's name in a folder that a whole group can write to.
+struct RefusedCase {
+    std::string name;
+    // Puts it at `record`, maybe pointing at `victim`, which must stay as it is; gives what the
+    // test holds open meanwhile.
+    talvex::UniqueFd (*plant)(const fs::path& record, const fs::path& victim);
+    std::string why;
+    bool needs_root = false;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordPlanted : public RecordFolder, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Refused before anything is written, and the file anyone pointed at is left as it was.
+TEST_P(RecordPlanted, IsRefusedWithTheReason) {
+    if (GetParam().needs_root && ::geteuid() != 0) GTEST_SKIP() << "needs root to chown";
+    const fs::path record = folder_ / "updates.jsonl";
+    const fs::path victim = folder_ / "victim";
+    std::ofstream(victim) << "echo kept\n";
+    const talvex::UniqueFd held = GetParam().plant(record, victim);
+
+    const auto opened = RecordFile::open({record.string()});
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().find(GetParam().why), std::string::npos) << opened.error();
+    EXPECT_EQ(read(victim), "echo kept\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, RecordPlanted,
+    ::testing::Values(RefusedCase{"link_to_a_file_of_another_user",
+                                  [](const fs::path& record, const fs::path& victim) {
+                                      fs::create_symlink(victim, record);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "is a symbolic link; records are never written through one"},
+                      RefusedCase{"link_to_no_file_yet",
+                                  [](const fs::path& record, const fs::path& victim) {
+                                      fs::create_symlink(victim.string() + ".new", record);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "is a symbolic link"},
+                      RefusedCase{"fifo_without_reader",
+                                  [](const fs::path& record, const fs::path&) {
+                                      ::mkfifo(record.c_str(), 0600);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "cannot open"},
+                      RefusedCase{"fifo_with_reader",
+                                  [](const fs::path& record, const fs::path&) {
+                                      ::mkfifo(record.c_str(), 0600);
+                                      return talvex::UniqueFd(::open(
+                                          record.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+                                  },
+                                  "is not a regular file"},
+                      RefusedCase{"hard_link_to_another_file",
+                                  [](const fs::path& record, const fs::path& victim) {
+                                      fs::create_hard_link(victim, record);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "has other names (hard links)"},
+                      RefusedCase{"folder",
+                                  [](const fs::path& record, const fs::path&) {
+                                      fs::create_directory(record);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "cannot open"},
+                      RefusedCase{"file_of_another_user",
+                                  [](const fs::path& record, const fs::path&) {
+                                      std::ofstream(record) << "";
+                                      (void)::chown(record.c_str(), 4242, 4242);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "belongs to another user (uid 4242)", true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RecordDevice, DevFullIsNoRecord) {
+    const auto opened = RecordFile::open({"/dev/full"});
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error(), "/dev/full is not a regular file");
 }
 
 }  // namespace
