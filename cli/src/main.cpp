@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -86,9 +87,12 @@ talvex::Result<void> run_program(const command_line::UpdaterOptions& options) {
     environment.firmware_folder = options.firmware_folder;
     auto first_texts = cli::screen::initial_texts();
     if (auto sink = updater::record::open_sink(options.log_file)) {
-        environment.record = std::move(*sink);
+        // A record that cannot be written turns records off; the update it tells of has ended.
+        environment.record = [sink = *sink](const updater::ServiceRecord& record) {
+            (void)sink->append(record);
+        };
     } else {
-        first_texts.status = "Update records are off: " + sink.error();
+        first_texts.status = updater::record::records_off(sink.error());
     }
     cli::terminal::give_back_on_exit_signals(STDIN_FILENO, STDOUT_FILENO);
     auto raw = cli::terminal::enable_raw_mode(STDIN_FILENO);
@@ -108,6 +112,7 @@ talvex::Result<void> run_program(const command_line::UpdaterOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader gone away is a write error where it happens
     const auto program = command_line::updater_program(
         "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.");
     const auto parsed =

@@ -192,6 +192,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                                            SignalCase{"quit", "QUIT", SIGQUIT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The program ignores SIGPIPE: a reader gone away is a write error where it happens.
+TEST(Terminal, BrokenPipesAreIgnored) {
+    ProgramInTmux program;
+    ASSERT_TRUE(program.shows_first_screen());
+    const auto pid = program_pid(std::stoi(program.tmux().pane_format("#{pane_pid}")));
+    ASSERT_TRUE(pid.has_value());
+    std::ifstream status("/proc/" + std::to_string(*pid) + "/status");
+    std::string line;
+    unsigned long long ignored = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigIgn:", 0) == 0) ignored = std::stoull(line.substr(7), nullptr, 16);
+    }
+    EXPECT_NE(ignored & (1ULL << (SIGPIPE - 1)), 0u);
+    program.tmux().send_keys({"q"});
+    EXPECT_EQ(program.exit_status(), 0);
+}
+
 // A terminal that cannot place its cursor would get every screen drawn on one line.
 TEST(Terminal, DumbTerminalGetsTheUnknownTerminalError) {
     ProgramInTmux program("2> stderr.txt", 80, 24, "TERM=dumb ");

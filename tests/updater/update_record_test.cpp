@@ -4,10 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -272,6 +276,90 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   "belongs to another user (uid 4242)", true}),
     [](const auto& info) { return info.param.name; });
+
+// This process may write files up to `bytes` long while it lives; past that a write is cut short
+// or fails, as on a full file system.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        ignored_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, ignored_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*ignored_)(int) = SIG_DFL;
+};
+
+struct WriteFaultCase {
+    std::string name;
+    std::size_t room;  // bytes the file may still grow by
+    std::string why;
+};
+
+void PrintTo(const WriteFaultCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordWriteFault : public RecordFolder,
+                         public ::testing::WithParamInterface<WriteFaultCase> {};
+
+// The line in the file whole or not at all; records go off with the reason and stay off, even
+// once a line would fit again.
+TEST_P(RecordWriteFault, LeavesNoPartLineAndTurnsRecordsOff) {
+    const fs::path file = folder_ / "updates.jsonl";
+    auto opened = RecordFile::open({file.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    RecordSink sink(std::move(*opened));
+    const std::string line = to_json_line(full_record());
+    const std::string off = "Update records are off: " + file.string() + ": ";
+    ASSERT_TRUE(sink.append(full_record()).ok());
+    {
+        const FileSizeLimit limit(line.size() + GetParam().room);
+        const auto lost = sink.append(full_record());
+        ASSERT_FALSE(lost.ok());
+        EXPECT_EQ(lost.error().rfind(off + GetParam().why, 0), 0u) << lost.error();
+    }
+    EXPECT_EQ(read(file), line);
+    EXPECT_EQ(sink.off().value_or("").rfind(off + GetParam().why, 0), 0u);
+    EXPECT_FALSE(sink.append(full_record()).ok());
+    EXPECT_EQ(read(file), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RecordWriteFault,
+                         ::testing::Values(WriteFaultCase{"part_of_the_line_fits", 10,
+                                                          "only 10 of "},
+                                           WriteFaultCase{"nothing_fits", 0, "File too large"}),
+                         [](const auto& info) { return info.param.name; });
+
+// A real full file system: a tmpfs of one page, nearly filled, mounted for the test.
+TEST_F(RecordFolder, FullFileSystemTakesThePartLineBack) {
+    const fs::path small = folder_ / "small";
+    fs::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    const fs::path file = small / "updates.jsonl";
+    const std::string filler(4096 - 10, 'x');
+    std::ofstream(file) << filler;
+    auto opened = RecordFile::open({file.string()});
+    EXPECT_TRUE(opened.ok()) << opened.error();
+    if (opened.ok()) {
+        RecordSink sink(std::move(*opened));
+        const auto lost = sink.append(full_record());
+        ASSERT_FALSE(lost.ok());
+        EXPECT_NE(lost.error().find("only 10 of"), std::string::npos) << lost.error();
+        EXPECT_EQ(read(file), filler);
+    }
+    ::umount2(small.c_str(), MNT_DETACH);
+}
 
 TEST(RecordDevice, DevFullIsNoRecord) {
     const auto opened = RecordFile::open({"/dev/full"});

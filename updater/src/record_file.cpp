@@ -64,7 +64,14 @@ talvex::Result<void> RecordFile::append(const ServiceRecord& record) const {
     const ssize_t written = ::write(fd_.get(), line.data(), line.size());
     if (written == static_cast<ssize_t>(line.size())) return {};
     if (written < 0) return talvex::Error{path_ + ": " + std::strerror(errno)};
-    return talvex::Error{path_ + ": the line was cut short"};
+    // A part line would glue the next one to it and stop every JSON reader there: cut it away.
+    const std::string cut = path_ + ": only " + std::to_string(written) + " of " +
+                            std::to_string(line.size()) + " bytes of a line could be written";
+    const off_t end = ::lseek(fd_.get(), 0, SEEK_CUR);
+    if (end < 0 || ::ftruncate(fd_.get(), end - written) != 0) {
+        return talvex::Error{cut + ", and they could not be taken back: " + std::strerror(errno)};
+    }
+    return talvex::Error{cut + " (they were taken back)"};
 }
 
 }  // namespace updater::record

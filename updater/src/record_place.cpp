@@ -27,16 +27,27 @@ std::vector<std::string> candidate_files(const std::optional<std::string>& log_f
     return files;
 }
 
-talvex::Result<std::function<void(const ServiceRecord&)>> open_sink(
-    const std::optional<std::string>& log_file) {
+std::string records_off(const std::string& why) { return "Update records are off: " + why; }
+
+talvex::Result<void> RecordSink::append(const ServiceRecord& record) {
+    std::lock_guard lock(mutex_);
+    if (!off_) {
+        if (auto kept = file_.append(record); !kept) off_ = records_off(kept.error());
+    }
+    if (off_) return talvex::Error{*off_};
+    return {};
+}
+
+std::optional<std::string> RecordSink::off() const {
+    std::lock_guard lock(mutex_);
+    return off_;
+}
+
+talvex::Result<std::shared_ptr<RecordSink>> open_sink(const std::optional<std::string>& log_file) {
     auto file = RecordFile::open(
         candidate_files(log_file, std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
     if (!file) return talvex::Error{file.error()};
-    // A line that cannot be written is lost alone; the update it tells of has already ended.
-    return std::function<void(const ServiceRecord&)>(
-        [shared = std::make_shared<RecordFile>(std::move(*file))](const ServiceRecord& record) {
-            (void)shared->append(record);
-        });
+    return std::make_shared<RecordSink>(std::move(*file));
 }
 
 }  // namespace updater::record
