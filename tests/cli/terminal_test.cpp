@@ -33,22 +33,23 @@ std::string at_column(int column, const std::string& text) {
     return std::string(column, ' ') + text;
 }
 
-// A copy of the program in a directory of its own, with one image in firmware/ so the engine
-// waits quietly for a device, run in a tmux pane that reports its exit status and terminal
-// settings.
+// A copy of the program (or of another that takes the terminal as it does) in a directory of its
+// own, with one image in firmware/ so the engine waits quietly for a device, run in a tmux pane
+// that reports its exit status and terminal settings.
 class ProgramInTmux {
 public:
     explicit ProgramInTmux(const std::string& arguments_and_redirections = "", int columns = 80,
-                           int rows = 24, const std::string& environment = "") {
+                           int rows = 24, const std::string& environment = "",
+                           const fs::path& program = VELKAR_UPDATER_CLI) {
         const fs::path dir = directory_.path();
-        fs::copy_file(VELKAR_UPDATER_CLI, dir / "velkar_updater_cli");
+        fs::copy_file(program, dir / program.filename());
         fs::create_directory(dir / "firmware");
         fs::create_directory(dir / "empty");
         std::ofstream(dir / "firmware" / "sample.bin") << std::string(64, 'x');
         // stty.after appears whole (renamed into place), so a reader never sees it half written.
         const std::string command =
-            "cd '" + dir.string() + "' && stty -g > stty.before; " + environment +
-            "./velkar_updater_cli " + arguments_and_redirections +
+            "cd '" + dir.string() + "' && stty -g > stty.before; " + environment + "./" +
+            program.filename().string() + " " + arguments_and_redirections +
             "; echo \"EXIT=$?\"; stty -g > stty.next; mv stty.next stty.after; "
             "exec sleep 600";
         tmux_.emplace(command, columns, rows);
@@ -191,6 +192,39 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                                            SignalCase{"hup", "HUP", SIGHUP},
                                            SignalCase{"quit", "QUIT", SIGQUIT}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct FatalCase {
+    const char* name;
+    const char* argument;
+    int status;  // as the shell tells it
+};
+
+void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
+
+class FatalError : public ::testing::TestWithParam<FatalCase> {};
+
+// However it fails, the program leaves a terminal that a person can type into again.
+TEST_P(FatalError, GivesTheTerminalBackBeforeTheProgramEnds) {
+    ProgramInTmux program(GetParam().argument, 80, 24, "", CLI_FATAL_PROBE);
+    EXPECT_EQ(program.exit_status(), GetParam().status);
+    EXPECT_EQ(program.tmux().pane_format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"),
+              "0 0 1");
+    EXPECT_TRUE(program.terminal_settings_restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FatalError,
+                         ::testing::Values(FatalCase{"failed_allocation", "bad_alloc",
+                                                     128 + SIGABRT},
+                                           FatalCase{"abort", "abort", 128 + SIGABRT},
+                                           FatalCase{"crash", "segfault", 128 + SIGSEGV}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The exception that ended it is named once the terminal is back.
+TEST(Terminal, FailedAllocationIsNamedOnStandardError) {
+    ProgramInTmux program("bad_alloc 2> stderr.txt", 80, 24, "", CLI_FATAL_PROBE);
+    EXPECT_EQ(program.exit_status(), 128 + SIGABRT);
+    EXPECT_EQ(read_file(program.file("stderr.txt")), "Error: std::bad_alloc\n");
+}
 
 // The program ignores SIGPIPE: a reader gone away is a write error where it happens.
 TEST(Terminal, BrokenPipesAreIgnored) {
