@@ -2,29 +2,22 @@
 
 #include "talvex_sp/usb_identity.hpp"
 
-#include <libudev.h>
-
 #include <filesystem>
-#include <memory>
+
+#include "udev_owned.hpp"
 
 namespace talvex_sp {
 namespace {
 
-struct UdevRelease {
-    void operator()(udev* handle) const { udev_unref(handle); }
-    void operator()(udev_device* handle) const { udev_device_unref(handle); }
-};
 template <typename Handle>
-using Owned = std::unique_ptr<Handle, UdevRelease>;
+using Owned = detail::UdevOwned<Handle>;
 
-std::string attribute(udev_device* device, const char* name) {
-    const char* value = udev_device_get_sysattr_value(device, name);
-    return value == nullptr ? std::string() : std::string(value);
-}
+std::string text(const char* value) { return value == nullptr ? std::string() : value; }
 
 }  // namespace
 
 UsbIdentity find_usb_identity(const std::string& port) {
+    const auto lock = detail::lock_udev();
     const Owned<udev> context(udev_new());
     if (!context) return {};
     // The ports the engine serves are device nodes named after their tty: /dev/ttyUSB0.
@@ -36,8 +29,9 @@ UsbIdentity find_usb_identity(const std::string& port) {
     udev_device* usb =
         udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device");
     if (usb == nullptr) return {};
-    return UsbIdentity{attribute(usb, "serial"), attribute(usb, "idVendor"),
-                       attribute(usb, "idProduct")};
+    return UsbIdentity{text(udev_device_get_sysattr_value(usb, "serial")),
+                       text(udev_device_get_sysattr_value(usb, "idVendor")),
+                       text(udev_device_get_sysattr_value(usb, "idProduct"))};
 }
 
 }  // namespace talvex_sp
