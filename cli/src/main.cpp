@@ -14,6 +14,7 @@
 
 #include "input/input_thread.hpp"
 #include "main_loop.hpp"
+#include "socket_listing.hpp"
 #include "terminal/curses_screen.hpp"
 #include "terminal/exit_signals.hpp"
 #include "terminal/raw_mode.hpp"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     const auto parsed =
         command_line::parse_updater_options(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto ended = command_line::settle(program, parsed)) return *ended;
+    if (parsed->options.list_sockets) return command_line::list_sockets();
     // Wide characters need the user's character set; numbers stay in the "C" locale.
     std::setlocale(LC_CTYPE, "");
     const talvex::Result<void> outcome = run_program(parsed->options);

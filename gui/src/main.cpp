@@ -13,6 +13,7 @@
 #include "embedded_page.hpp"
 #include "engine_library.hpp"
 #include "script_bridge.hpp"
+#include "socket_listing.hpp"
 #include "updater/update_record.hpp"
 #include "updater_options.hpp"
 #include "window_host.hpp"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     const auto parsed =
         command_line::parse_updater_options(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto ended = command_line::settle(program, parsed)) return *ended;
+    if (parsed->options.list_sockets) return command_line::list_sockets();
     gtk_init(nullptr, nullptr);
 
     auto library = gui::EngineLibrary::load();

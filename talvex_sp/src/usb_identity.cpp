@@ -1,4 +1,5 @@
-// udev side of the update record: the USB parent of a serial port's device node.
+// udev side of the update record: the USB parent of a serial port's device node, and the path of
+// the port it is plugged into.
 
 #include "talvex_sp/usb_identity.hpp"
 
@@ -25,13 +26,27 @@ UsbIdentity find_usb_identity(const std::string& port) {
     const Owned<udev_device> tty(
         udev_device_new_from_subsystem_sysname(context.get(), "tty", name.c_str()));
     if (!tty) return {};
+    const std::string socket =
+        short_socket(text(udev_device_get_property_value(tty.get(), "ID_PATH")));
     // The parent belongs to the tty device and goes with it.
     udev_device* usb =
         udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device");
-    if (usb == nullptr) return {};
+    if (usb == nullptr) return UsbIdentity{.socket = socket};
     return UsbIdentity{text(udev_device_get_sysattr_value(usb, "serial")),
                        text(udev_device_get_sysattr_value(usb, "idVendor")),
-                       text(udev_device_get_sysattr_value(usb, "idProduct"))};
+                       text(udev_device_get_sysattr_value(usb, "idProduct")), socket};
+}
+
+std::string short_socket(std::string_view id_path) {
+    // udev writes the USB part as "usb-0:" + the port chain + ":" + configuration.interface.
+    constexpr std::string_view usb = "usb-0:";
+    const auto start = id_path.rfind(usb);
+    if (start == std::string_view::npos) return std::string(id_path);
+    std::string_view ports = id_path.substr(start + usb.size());
+    if (const auto interface = ports.find(':'); interface != std::string_view::npos) {
+        ports = ports.substr(0, interface);
+    }
+    return ports.empty() ? std::string(id_path) : std::string(ports);
 }
 
 }  // namespace talvex_sp

@@ -205,6 +205,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        "cannot open"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --list-sockets: each device plugged now with its hub socket, in the form of the labels file.
+TEST_F(PluggedProgram, ListSocketsNamesTheSocketOfEachPluggedDevice) {
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    DevsimProcess in_socket({(firmware() / "p5.bin").string()});
+    DevsimProcess without_path({(firmware() / "p5.bin").string()});
+    ASSERT_TRUE(plug_together(
+        {{"ttyUSB0@1.3", in_socket.pty_path()}, {"ttyUSB1", without_path.pty_path()}}));
+    const auto listed = run_command({(dir() / "velkar_updater_cli").string(), "--list-sockets"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.output,
+              "1.3  # /dev/ttyUSB0\n"
+              "# /dev/ttyUSB1: no socket known (udev has no ID_PATH for it)\n");
+}
+
 struct RefusalCase {
     const char* name;
     std::optional<std::string> image_in_firmware;  // a model name, or no image at all

@@ -13,6 +13,7 @@ namespace command_line {
 struct UpdaterOptions {
     std::optional<std::string> firmware_folder;  // --firmware DIR
     std::optional<std::string> log_file;         // --log FILE
+    bool list_sockets = false;                   // --list-sockets: print them and end
 };
 
 // `summary`: one line saying what the program is, for its --help text.
