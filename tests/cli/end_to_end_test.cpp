@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnkeptRecordCase{"file_of_another_user", "updates.jsonl",
                                        [](const fs::path& record, const fs::path&) {
                                            std::ofstream(record) << "";
-                                           (void)::chown(record.c_str(), 4242, 4242);
+                                           EXPECT_EQ(::chown(record.c_str(), 4242, 4242), 0);
                                        },
                                        "another user", true},
                       UnkeptRecordCase{"device_that_is_always_full", "/dev/full",

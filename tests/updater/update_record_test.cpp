@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"file_of_another_user",
                                   [](const fs::path& record, const fs::path&) {
                                       std::ofstream(record) << "";
-                                      (void)::chown(record.c_str(), 4242, 4242);
+                                      EXPECT_EQ(::chown(record.c_str(), 4242, 4242), 0);
                                       return talvex::UniqueFd();
                                   },
                                   "belongs to another user (uid 4242)", true}),
@@ -339,26 +339,40 @@ INSTANTIATE_TEST_SUITE_P(Faults, RecordWriteFault,
                                            WriteFaultCase{"nothing_fits", 0, "File too large"}),
                          [](const auto& info) { return info.param.name; });
 
+// A tmpfs of `options` mounted on `folder` while the value lives.
+class Tmpfs {
+public:
+    Tmpfs(const fs::path& folder, const char* options) : folder_(folder) {
+        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~Tmpfs() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    Tmpfs(const Tmpfs&) = delete;
+    Tmpfs& operator=(const Tmpfs&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
 // A real full file system: a tmpfs of one page, nearly filled, mounted for the test.
 TEST_F(RecordFolder, FullFileSystemTakesThePartLineBack) {
     const fs::path small = folder_ / "small";
     fs::create_directory(small);
-    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") != 0) {
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    }
+    const Tmpfs tmpfs(small, "size=4k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     const fs::path file = small / "updates.jsonl";
     const std::string filler(4096 - 10, 'x');
     std::ofstream(file) << filler;
     auto opened = RecordFile::open({file.string()});
-    EXPECT_TRUE(opened.ok()) << opened.error();
-    if (opened.ok()) {
-        RecordSink sink(std::move(*opened));
-        const auto lost = sink.append(full_record());
-        ASSERT_FALSE(lost.ok());
-        EXPECT_NE(lost.error().find("only 10 of"), std::string::npos) << lost.error();
-        EXPECT_EQ(read(file), filler);
-    }
-    ::umount2(small.c_str(), MNT_DETACH);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    RecordSink sink(std::move(*opened));
+    const auto lost = sink.append(full_record());
+    ASSERT_FALSE(lost.ok());
+    EXPECT_NE(lost.error().find("only 10 of"), std::string::npos) << lost.error();
+    EXPECT_EQ(read(file), filler);
 }
 
 TEST(RecordDevice, DevFullIsNoRecord) {
