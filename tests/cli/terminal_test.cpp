@@ -223,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Errors, FatalError,
 TEST(Terminal, FailedAllocationIsNamedOnStandardError) {
     ProgramInTmux program("bad_alloc 2> stderr.txt", 80, 24, "", CLI_FATAL_PROBE);
     EXPECT_EQ(program.exit_status(), 128 + SIGABRT);
-    EXPECT_EQ(read_file(program.file("stderr.txt")), "Error: std::bad_alloc\n");
+    // The shell may add its own "Aborted" after it.
+    const std::string said = read_file(program.file("stderr.txt"));
+    EXPECT_EQ(said.rfind("Error: std::bad_alloc\n", 0), 0u) << said;
 }
 
 // The program ignores SIGPIPE: a reader gone away is a write error where it happens.
