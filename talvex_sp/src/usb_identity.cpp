@@ -26,15 +26,16 @@ UsbIdentity find_usb_identity(const std::string& port) {
     const Owned<udev_device> tty(
         udev_device_new_from_subsystem_sysname(context.get(), "tty", name.c_str()));
     if (!tty) return {};
-    const std::string socket =
-        short_socket(text(udev_device_get_property_value(tty.get(), "ID_PATH")));
+    UsbIdentity identity;
+    identity.socket = short_socket(text(udev_device_get_property_value(tty.get(), "ID_PATH")));
     // The parent belongs to the tty device and goes with it.
     udev_device* usb =
         udev_device_get_parent_with_subsystem_devtype(tty.get(), "usb", "usb_device");
-    if (usb == nullptr) return UsbIdentity{.socket = socket};
-    return UsbIdentity{text(udev_device_get_sysattr_value(usb, "serial")),
-                       text(udev_device_get_sysattr_value(usb, "idVendor")),
-                       text(udev_device_get_sysattr_value(usb, "idProduct")), socket};
+    if (usb == nullptr) return identity;
+    identity.serial = text(udev_device_get_sysattr_value(usb, "serial"));
+    identity.vendor = text(udev_device_get_sysattr_value(usb, "idVendor"));
+    identity.product = text(udev_device_get_sysattr_value(usb, "idProduct"));
+    return identity;
 }
 
 std::string short_socket(std::string_view id_path) {
