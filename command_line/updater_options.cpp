@@ -18,7 +18,8 @@ Program updater_program(std::string_view name, std::string_view summary, Face fa
         .name = program,
         .usage =
             "Usage: " + program + " [--firmware DIR] [--log FILE]" +
-            (window ? " [--fullscreen]" : "") + "\n\n" + std::string(summary) +
+            (window ? " [--fullscreen]" : "\n       " + program + " --list-sockets") + "\n\n" +
+            std::string(summary) +
             "\n"
             "Serves each device plugged in by USB: reads its model and version, and sends it\n"
             "the firmware image of its model when it is ready for an update.\n"
@@ -28,7 +29,9 @@ Program updater_program(std::string_view name, std::string_view summary, Face fa
             "  --log FILE      append the update record, one JSON line per served device,\n"
             "                  to FILE (default: /var/log/velkar-updater/updates.jsonl when\n"
             "                  writable, else $XDG_STATE_HOME/velkar-updater/updates.jsonl)\n" +
-            (window ? "  --fullscreen    open the window over the whole screen\n" : "") +
+            (window ? "  --fullscreen    open the window over the whole screen\n"
+                    : "  --list-sockets  print the hub socket of each serial device plugged now, with\n"
+                      "                  its label from /etc/velkar-updater/sockets, then end\n") +
             "  -h, --help      show this text\n"
             "  --version       show the program's version\n",
     };
@@ -36,7 +39,7 @@ Program updater_program(std::string_view name, std::string_view summary, Face fa
 
 talvex::Result<Parsed<UpdaterOptions>> parse_updater_options(const std::vector<std::string>& args,
                                                              Face face) {
-    static const Grammar<UpdaterOptions> terminal{
+    static const Grammar<UpdaterOptions> common{
         .values =
             {
                 {"--firmware", [](UpdaterOptions& o,
@@ -47,8 +50,14 @@ talvex::Result<Parsed<UpdaterOptions>> parse_updater_options(const std::vector<s
         .flags = {},
         .operand = nullptr,
     };
+    static const Grammar<UpdaterOptions> terminal = [] {
+        auto grammar = common;
+        grammar.flags.push_back(
+            {"--list-sockets", [](UpdaterOptions& o) { o.list_sockets = true; }});
+        return grammar;
+    }();
     static const Grammar<UpdaterOptions> window = [] {
-        auto grammar = terminal;
+        auto grammar = common;
         grammar.flags.push_back({"--fullscreen", [](UpdaterOptions& o) { o.fullscreen = true; }});
         return grammar;
     }();

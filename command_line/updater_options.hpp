@@ -11,13 +11,15 @@
 
 namespace command_line {
 
-// Which updater reads the command line: the window program alone takes --fullscreen.
+// Which updater reads the command line: the window program alone takes --fullscreen, the
+// terminal program alone --list-sockets.
 enum class Face : std::uint8_t { Terminal, Window };
 
 struct UpdaterOptions {
     std::optional<std::string> firmware_folder;  // --firmware DIR
     std::optional<std::string> log_file;         // --log FILE
-    bool fullscreen = false;                     // --fullscreen
+    bool fullscreen = false;                     // --fullscreen (window program)
+    bool list_sockets = false;                   // --list-sockets: print them and end (terminal)
 };
 
 // `summary`: one line saying what the program is, for its --help text.

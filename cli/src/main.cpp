@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "input/input_thread.hpp"
 #include "main_loop.hpp"
 #include "program_version.hpp"
+#include "socket_listing.hpp"
 #include "terminal/curses_screen.hpp"
 #include "terminal/exit_signals.hpp"
 #include "terminal/raw_mode.hpp"
@@ -89,9 +91,12 @@ talvex::Result<void> run_program(const command_line::Program& program,
     auto first_texts = cli::screen::initial_texts();
     if (auto sink = updater::record::open_sink(options.log_file, program.name,
                                                command_line::program_version)) {
-        environment.record = std::move(*sink);
+        // A record that cannot be written turns records off; the update it tells of has ended.
+        environment.record = [sink = *sink](const updater::ServiceRecord& record) {
+            (void)sink->append(record);
+        };
     } else {
-        first_texts.status = "Update records are off: " + sink.error();
+        first_texts.status = updater::record::records_off(sink.error());
     }
     cli::terminal::give_back_on_exit_signals(STDIN_FILENO, STDOUT_FILENO);
     auto raw = cli::terminal::enable_raw_mode(STDIN_FILENO);
@@ -111,12 +116,14 @@ talvex::Result<void> run_program(const command_line::Program& program,
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader gone away is a write error where it happens
     const auto program = command_line::updater_program(
         "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.",
         command_line::Face::Terminal);
     const auto parsed = command_line::parse_updater_options(
         std::vector<std::string>(argv + 1, argv + argc), command_line::Face::Terminal);
     if (const auto ended = command_line::settle(program, parsed)) return *ended;
+    if (parsed->options.list_sockets) return command_line::list_sockets();
     // Wide characters need the user's character set; numbers stay in the "C" locale.
     std::setlocale(LC_CTYPE, "");
     const talvex::Result<void> outcome = run_program(program, parsed->options);

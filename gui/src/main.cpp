@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -24,16 +25,18 @@ constexpr std::uint32_t kWindowFlags = SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS
 constexpr SciterRect kWindowFrame{0, 0, 960, 600};
 
 // The engine's surroundings as the command line sets them. Records that cannot be kept are
-// said once, as a line of the console trace.
+// said as lines of the console trace: at the start, or for each record lost once a write failed.
 updater::Environment environment_for(const command_line::Program& program,
                                      const command_line::UpdaterOptions& options) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = options.firmware_folder;
     if (auto sink = updater::record::open_sink(options.log_file, program.name,
                                                command_line::program_version)) {
-        environment.record = std::move(*sink);
+        environment.record = [sink = *sink, trace = environment.trace](const auto& record) {
+            if (auto kept = sink->append(record); !kept) trace(kept.error());
+        };
     } else {
-        environment.trace("Update records are off: " + sink.error());
+        environment.trace(updater::record::records_off(sink.error()));
     }
     return environment;
 }
@@ -41,6 +44,7 @@ updater::Environment environment_for(const command_line::Program& program,
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader gone away is a write error where it happens
     const auto program = command_line::updater_program(
         "velkar_updater", "The window program of the Velkar firmware updater.",
         command_line::Face::Window);

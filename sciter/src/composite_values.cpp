@@ -6,6 +6,7 @@
 #include <string>
 
 #include "script_values.hpp"
+#include "talvex/text_escape.hpp"
 
 namespace sciter_standin {
 
@@ -46,8 +47,8 @@ int value_set_item(SciterValue* map, const char* key_utf8, uint32_t key_length,
         (key_utf8 == nullptr && key_length != 0))
         return SCITER_BAD_VALUE;
     if (!make_composite(map, SV_MAP, "{}")) return SCITER_BAD_VALUE;
-    const std::string key =
-        quote_json(std::string_view(key_utf8 == nullptr ? "" : key_utf8, key_length));
+    const std::string key = talvex::text::json_string(
+        std::string_view(key_utf8 == nullptr ? "" : key_utf8, key_length));
     add_member(map, key + ":" + to_json(*item));
     return SCITER_OK;
 }

@@ -3,8 +3,10 @@
 #include <glib.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "talvex/text_escape.hpp"
 
 namespace sciter_standin {
 
@@ -35,23 +37,6 @@ std::uint32_t property_number(JSCValue* object, const char* name) {
     const double number = jsc_value_to_double(property);
     g_object_unref(property);
     return number > 0 ? static_cast<std::uint32_t>(number) : 0;
-}
-
-std::string quote_json(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + '"';
 }
 
 void value_init(SciterValue* value) {
@@ -107,7 +92,7 @@ std::string to_json(const SciterValue& value) {
             return std::to_string(value.number);
         case SV_STRING:
         case SV_ERROR:
-            return quote_json(value.text == nullptr ? "" : value.text);
+            return talvex::text::json_string(value.text == nullptr ? "" : value.text);
         case SV_ARRAY:
         case SV_MAP:
             return value.text;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "sciter_api.h"
 
@@ -29,9 +28,6 @@ std::string to_json(const SciterValue& value);
 // A property of a page object as text, and as a whole number (0 when it is none).
 std::string property_text(JSCValue* object, const char* name);
 std::uint32_t property_number(JSCValue* object, const char* name);
-
-// The text as a JSON string literal.
-std::string quote_json(std::string_view text);
 
 // A value that the page sent: {t: "string"|"int"|"bool"|"function"|..., v: ...}.
 void from_wire(JSCValue* wire, uint32_t window, SciterValue* out);

@@ -25,6 +25,7 @@ std::optional<std::string> hardware_node(udev* context, const char* syspath) {
 }  // namespace
 
 std::optional<std::vector<std::string>> list_ports() {
+    const auto lock = detail::lock_udev();
     const Owned<udev> context(udev_new());
     if (!context) return std::nullopt;
     const Owned<udev_enumerate> enumeration(udev_enumerate_new(context.get()));

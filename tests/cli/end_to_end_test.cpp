@@ -152,6 +152,77 @@ TEST_F(PluggedProgram, RecordsEachServedDeviceAsOneJsonLine) {
                   host + "\n");
 }
 
+// Whatever lies under the record's name, the device is served and the screen says why records
+// are off; nothing is written through what someone else put there.
+struct UnkeptRecordCase {
+    const char* name;
+    std::string log;  // --log, from the test's folder
+    // Makes what --log names, in the test's folder, beside a file it must leave alone.
+    void (*plant)(const fs::path& record, const fs::path& victim);
+    std::string why;
+    bool needs_root = false;
+};
+
+void PrintTo(const UnkeptRecordCase& c, std::ostream* out) { *out << c.name; }
+
+class UnkeptRecord : public PluggedProgram,
+                     public ::testing::WithParamInterface<UnkeptRecordCase> {};
+
+TEST_P(UnkeptRecord, LeavesTheUpdateDoneAndSaysWhy) {
+    if (GetParam().needs_root && ::geteuid() != 0) GTEST_SKIP() << "needs root to chown";
+    const fs::path victim = dir() / "victim";
+    std::ofstream(victim) << "echo kept\n";
+    GetParam().plant(dir() / "updates.jsonl", victim);
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    start_program("--log " + GetParam().log);
+    EXPECT_TRUE(shown("Update records are off: "));
+    EXPECT_TRUE(shown(GetParam().why));
+
+    DevsimProcess device({"--version", "21.1.5", (firmware() / "p5.bin").string()});
+    ASSERT_FALSE(device.pty_path().empty());
+    ASSERT_TRUE(plug(device.pty_path()));
+    EXPECT_TRUE(shown("Update Complete"));
+    EXPECT_EQ(device.finish(device_end_timeout_ms).exit_status, 0);
+    EXPECT_EQ(read_file(victim), "echo kept\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UnkeptRecord,
+    ::testing::Values(UnkeptRecordCase{"link_to_another_file", "updates.jsonl",
+                                       [](const fs::path& record, const fs::path& victim) {
+                                           fs::create_symlink(victim, record);
+                                       },
+                                       "symbolic link"},
+                      UnkeptRecordCase{"file_of_another_user", "updates.jsonl",
+                                       [](const fs::path& record, const fs::path&) {
+                                           std::ofstream(record) << "";
+                                           EXPECT_EQ(::chown(record.c_str(), 4242, 4242), 0);
+                                       },
+                                       "another user", true},
+                      UnkeptRecordCase{"device_that_is_always_full", "/dev/full",
+                                       [](const fs::path&, const fs::path&) {},
+                                       "is not a regular file"},
+                      UnkeptRecordCase{"fifo", "updates.jsonl",
+                                       [](const fs::path& record, const fs::path&) {
+                                           ::mkfifo(record.c_str(), 0600);
+                                       },
+                                       "cannot open"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --list-sockets: each device plugged now with its hub socket, in the form of the labels file.
+TEST_F(PluggedProgram, ListSocketsNamesTheSocketOfEachPluggedDevice) {
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    DevsimProcess in_socket({(firmware() / "p5.bin").string()});
+    DevsimProcess without_path({(firmware() / "p5.bin").string()});
+    ASSERT_TRUE(plug_together(
+        {{"ttyUSB0@1.3", in_socket.pty_path()}, {"ttyUSB1", without_path.pty_path()}}));
+    const auto listed = run_command({(dir() / "velkar_updater_cli").string(), "--list-sockets"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.output,
+              "1.3  # /dev/ttyUSB0\n"
+              "# /dev/ttyUSB1: no socket known (udev has no ID_PATH for it)\n");
+}
+
 struct RefusalCase {
     const char* name;
     std::optional<std::string> image_in_firmware;  // a model name, or no image at all

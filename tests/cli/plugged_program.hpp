@@ -64,7 +64,8 @@ protected:
             command.push_back(pty);
         }
         if (run_command(command).status != 0) return false;
-        for (const auto& port : ports) plugged_.insert(port.first);
+        // A name may carry the hub ports of its socket: "ttyUSB0@1.3".
+        for (const auto& port : ports) plugged_.insert(port.first.substr(0, port.first.find('@')));
         return true;
     }
 

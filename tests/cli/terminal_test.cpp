@@ -33,22 +33,29 @@ std::string at_column(int column, const std::string& text) {
     return std::string(column, ' ') + text;
 }
 
-// A copy of the program in a directory of its own, with one image in firmware/ so the engine
-// waits quietly for a device, run in a tmux pane that reports its exit status and terminal
-// settings. Its update record stays in that directory: a later --log among the arguments wins.
+// The real program keeps its record beside it; a stand-in takes no such option.
+std::string record_option(const fs::path& program) {
+    return program.filename() == "velkar_updater_cli" ? " --log updates.jsonl " : " ";
+}
+
+// A copy of the program (or of another that takes the terminal as it does) in a directory of its
+// own, with one image in firmware/ so the engine waits quietly for a device, run in a tmux pane
+// that reports its exit status and terminal settings. The program's update record stays in that
+// directory: a later --log among the arguments wins.
 class ProgramInTmux {
 public:
     explicit ProgramInTmux(const std::string& arguments_and_redirections = "", int columns = 80,
-                           int rows = 24, const std::string& environment = "") {
+                           int rows = 24, const std::string& environment = "",
+                           const fs::path& program = VELKAR_UPDATER_CLI) {
         const fs::path dir = directory_.path();
-        fs::copy_file(VELKAR_UPDATER_CLI, dir / "velkar_updater_cli");
+        fs::copy_file(program, dir / program.filename());
         fs::create_directory(dir / "firmware");
         fs::create_directory(dir / "empty");
         std::ofstream(dir / "firmware" / "sample.bin") << std::string(64, 'x');
         // stty.after appears whole (renamed into place), so a reader never sees it half written.
         const std::string command =
-            "cd '" + dir.string() + "' && stty -g > stty.before; " + environment +
-            "./velkar_updater_cli --log updates.jsonl " + arguments_and_redirections +
+            "cd '" + dir.string() + "' && stty -g > stty.before; " + environment + "./" +
+            program.filename().string() + record_option(program) + arguments_and_redirections +
             "; echo \"EXIT=$?\"; stty -g > stty.next; mv stty.next stty.after; "
             "exec sleep 600";
         tmux_.emplace(command, columns, rows);
@@ -191,6 +198,58 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                                            SignalCase{"hup", "HUP", SIGHUP},
                                            SignalCase{"quit", "QUIT", SIGQUIT}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct FatalCase {
+    const char* name;
+    const char* argument;
+    int status;  // as the shell tells it
+};
+
+void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
+
+class FatalError : public ::testing::TestWithParam<FatalCase> {};
+
+// However it fails, the program leaves a terminal that a person can type into again.
+TEST_P(FatalError, GivesTheTerminalBackBeforeTheProgramEnds) {
+    ProgramInTmux program(GetParam().argument, 80, 24, "", CLI_FATAL_PROBE);
+    EXPECT_EQ(program.exit_status(), GetParam().status);
+    EXPECT_EQ(program.tmux().pane_format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"),
+              "0 0 1");
+    EXPECT_TRUE(program.terminal_settings_restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, FatalError,
+                         ::testing::Values(FatalCase{"failed_allocation", "bad_alloc",
+                                                     128 + SIGABRT},
+                                           FatalCase{"abort", "abort", 128 + SIGABRT},
+                                           FatalCase{"crash", "segfault", 128 + SIGSEGV}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The exception that ended it is named once the terminal is back.
+TEST(Terminal, FailedAllocationIsNamedOnStandardError) {
+    ProgramInTmux program("bad_alloc 2> stderr.txt", 80, 24, "", CLI_FATAL_PROBE);
+    EXPECT_EQ(program.exit_status(), 128 + SIGABRT);
+    // The shell may add its own "Aborted" after it.
+    const std::string said = read_file(program.file("stderr.txt"));
+    EXPECT_EQ(said.rfind("Error: std::bad_alloc\n", 0), 0u) << said;
+}
+
+// The program ignores SIGPIPE: a reader gone away is a write error where it happens.
+TEST(Terminal, BrokenPipesAreIgnored) {
+    ProgramInTmux program;
+    ASSERT_TRUE(program.shows_first_screen());
+    const auto pid = program_pid(std::stoi(program.tmux().pane_format("#{pane_pid}")));
+    ASSERT_TRUE(pid.has_value());
+    std::ifstream status("/proc/" + std::to_string(*pid) + "/status");
+    std::string line;
+    unsigned long long ignored = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigIgn:", 0) == 0) ignored = std::stoull(line.substr(7), nullptr, 16);
+    }
+    EXPECT_NE(ignored & (1ULL << (SIGPIPE - 1)), 0u);
+    program.tmux().send_keys({"q"});
+    EXPECT_EQ(program.exit_status(), 0);
+}
 
 // A terminal that cannot place its cursor would get every screen drawn on one line.
 TEST(Terminal, DumbTerminalGetsTheUnknownTerminalError) {

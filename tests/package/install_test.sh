@@ -39,12 +39,34 @@ for program in velkar_updater_cli velkar_updater velkar_fwinfo velkar_mkimage ve
   [[ -z $warnings ]] || fail "man $program: $warnings"
 done
 
-# The shared folders: group dialout, group-writable, new files taking the group.
-for folder in "$firmware" "$records"; do
-  [[ $(stat -c '%G %a' "$folder") == "dialout 2775" ]] || fail "$folder: $(stat -c '%U:%G %a' "$folder")"
-done
-[[ $(stat -c "%G %a" "$records/updates.jsonl") == "dialout 664" ]] ||
-  fail "the update record is not writable by the group: $(stat -c "%U:%G %a" "$records/updates.jsonl")"
+# The shared folders: group dialout, group-writable, new files taking the group; the record folder
+# sticky, so that no member can swap the record of root for a file or link of their own.
+check_folders() {
+  local record=$records/updates.jsonl
+  [[ $(stat -c '%G %a' "$firmware") == "dialout 2775" ]] ||
+    fail "$firmware: $(stat -c '%U:%G %a' "$firmware")"
+  [[ $(stat -c '%G %a' "$records") == "dialout 3775" ]] ||
+    fail "$records: $(stat -c '%U:%G %a' "$records")"
+  [[ -f $record && ! -L $record ]] || fail "the update record is no file"
+  [[ $(stat -c "%U:%G %a" "$record") == "root:dialout 664" ]] ||
+    fail "the update record is not root's, writable by the group: $(stat -c "%U:%G %a" "$record")"
+}
+check_folders
+# An upgrade from the modes of earlier packages, with a link planted as the record: the folder
+# becomes sticky, the link is moved aside and the file it pointed at is left alone.
+chmod 2775 "$records"
+echo "echo kept" >"$scratch/victim"
+chmod 600 "$scratch/victim"
+rm "$records/updates.jsonl"
+ln -s "$scratch/victim" "$records/updates.jsonl"
+dpkg -i "$scratch"/debs/velkar-updater-common_*.deb >"$scratch/dpkg.log" 2>&1 ||
+  { cat "$scratch/dpkg.log" >&2; fail "dpkg -i over the earlier modes"; }
+check_folders
+[[ $(stat -c '%U:%G %a' "$scratch/victim") == "root:root 600" ]] ||
+  fail "the upgrade changed the modes of the file the planted link pointed at"
+[[ $(cat "$scratch/victim") == "echo kept" ]] ||
+  fail "the upgrade wrote into the file the planted link pointed at"
+rm "$records"/updates.jsonl.set-aside.*
 [[ $(readlink -f /usr/lib/velkar-updater/firmware) == "$firmware" ]] || fail "no link to $firmware"
 velkar_mkimage --model VelkarDroneP5 --image-version 21.3.28 --size 4096 "$scratch/p5.bin"
 chmod 644 "$scratch/p5.bin"

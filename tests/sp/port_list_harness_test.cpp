@@ -11,6 +11,7 @@
 #include "pty_pair.hpp"
 #include "talvex_sp/drone.hpp"
 #include "talvex_sp/port_list.hpp"
+#include "talvex_sp/usb_identity.hpp"
 
 namespace {
 
@@ -25,9 +26,10 @@ protected:
         for (const auto& name : plugged_) plug_harness::unplug(name);
     }
 
+    // `name` may carry the hub ports of its socket: "ttyUSB0@1.3".
     void plug(const std::string& name, const sp_test::PtyPair& pty) {
         ASSERT_TRUE(plug_harness::plug(name, pty.device_path()));
-        plugged_.push_back(name);
+        plugged_.push_back(name.substr(0, name.find('@')));
     }
     void unplug(const std::string& name) {
         ASSERT_TRUE(plug_harness::unplug(name));
@@ -88,6 +90,25 @@ TEST_F(PortListUnderHarness, ListedNameOpensALinkToThePluggedDevice) {
     EXPECT_TRUE(std::holds_alternative<talvex::protocol::None>(drone.check()));
     EXPECT_FALSE(drone.send(sp_test::update_location_frame(1)));
     EXPECT_EQ(talvex_sp::list_ports(), Ports{});
+}
+
+// What the update record and the rows tell devices apart by: the USB device above the port, and
+// the hub socket from udev's ID_PATH where udev has one.
+TEST_F(PortListUnderHarness, UsbIdentityNamesTheSocketWhereUdevHasAPath) {
+    sp_test::PtyPair in_socket;
+    sp_test::PtyPair without_path;
+    plug("ttyUSB0@1.3", in_socket);
+    plug("ttyUSB1", without_path);
+
+    const auto socketed = talvex_sp::find_usb_identity("/dev/ttyUSB0");
+    EXPECT_EQ(socketed.socket, "1.3");
+    EXPECT_EQ(socketed.serial, "harness-ttyUSB0");
+    EXPECT_EQ(socketed.vendor, "0483");
+    EXPECT_EQ(socketed.product, "5740");
+    const auto unknown = talvex_sp::find_usb_identity("/dev/ttyUSB1");
+    EXPECT_EQ(unknown.socket, "");
+    EXPECT_EQ(unknown.serial, "harness-ttyUSB1");
+    EXPECT_EQ(talvex_sp::find_usb_identity("/dev/ttyUSB7").socket, "");
 }
 
 }  // namespace

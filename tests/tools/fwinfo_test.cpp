@@ -281,8 +281,8 @@ TEST(FwinfoProgram, ExitStatusTellsWhetherAnyFileWasRefused) {
     const RunResult good = run(std::string(VELKAR_FWINFO) + " " + image);
     EXPECT_EQ(good.status, 0) << good.output;
     EXPECT_EQ(good.output,
-              image +
-                  ":\n  EncryptedBinaryHeader { model_number: VelkarDroneP5, version: Version { "
+              '"' + image +
+                  "\":\n  EncryptedBinaryHeader { model_number: VelkarDroneP5, version: Version { "
                   "build: 28, minor: 3, major: 21 }, length: 40960, year: 2021, month: 5, "
                   "day: 12 }\n  size: 40960 bytes, 2560 blocks of 16 bytes\n"
                   "  for: VelkarDroneP5 (0x00041005)\n");
@@ -290,7 +290,8 @@ TEST(FwinfoProgram, ExitStatusTellsWhetherAnyFileWasRefused) {
     const std::string missing = (folder.path() / "gone.bin").string();
     const RunResult mixed = run(std::string(VELKAR_FWINFO) + " " + missing + " " + image);
     EXPECT_EQ(mixed.status, 1);
-    EXPECT_EQ(mixed.output.rfind(missing + ": refused: missing: no such file\n" + image + ":\n", 0),
+    EXPECT_EQ(mixed.output.rfind(
+                  '"' + missing + "\": refused: missing: no such file\n\"" + image + "\":\n", 0),
               0u)
         << mixed.output;
 }
@@ -418,5 +419,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "Left out\n"
                    "  \"sub\": a folder, not an image file\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name that would retitle the terminal and clear it reaches the terminal escaped.
+TEST(FwinfoProgram, ControlCharactersInFileNamesAreShownEscaped) {
+    const TempFolder folder;
+    const std::string name = "\x1b]0;owned\x07\x1b[2J.bin";
+    std::ofstream(folder.path() / name) << "short";
+    const RunResult shown =
+        run(std::string(VELKAR_FWINFO) + " '" + (folder.path() / name).string() + "'");
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown.output.find('\x1b'), std::string::npos) << shown.output;
+    EXPECT_EQ(shown.output.find('\x07'), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("\\u{1b}]0;owned\\u{7}\\u{1b}[2J.bin\": refused: too small"),
+              std::string::npos)
+        << shown.output;
+}
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_harness.hpp"
+#include "talvex/text_escape.hpp"
 
 namespace {
 
@@ -72,15 +73,16 @@ TEST_P(Catalogue, TakesUsableImagesInListingOrderAndTracesThemInTheWindowFace) {
         if (entry.accepted) accepted.insert(entry.name);
     }
     std::vector<std::string> expected_trace{
-        updater::quoted_path(install.executable().string()),
-        updater::quoted_path(install.firmware().string()) + " is Exists : true"};
+        talvex::text::quoted(install.executable().string()),
+        talvex::text::quoted(install.firmware().string()) + " is Exists : true"};
     std::vector<std::string> expected_paths;
     for (const auto& name : listing_order(install.firmware())) {
         if (!accepted.contains(name)) continue;
         const auto path = (install.firmware() / name).string();
         talvex::file::EncryptedBinary image;
         ASSERT_TRUE(image.read(path));
-        expected_trace.push_back(std::to_string(expected_paths.size()) + " / Name: " + path);
+        expected_trace.push_back(std::to_string(expected_paths.size()) +
+                                 " / Name: " + talvex::text::quoted(path));
         expected_trace.push_back(talvex::file::to_string(image.header));
         expected_paths.push_back(path);
     }
@@ -127,8 +129,8 @@ TEST(Catalogue, MissingFolderGivesAnEmptyCatalogue) {
     auto window = updater::Updater::window(environment(install, trace));
     window.load_catalogue();
     EXPECT_TRUE(window.catalogue_empty());
-    EXPECT_EQ(trace, (std::vector<std::string>{updater::quoted_path(install.executable().string()),
-                                               updater::quoted_path(install.firmware().string()) +
+    EXPECT_EQ(trace, (std::vector<std::string>{talvex::text::quoted(install.executable().string()),
+                                               talvex::text::quoted(install.firmware().string()) +
                                                    " is Exists : false"}));
 }
 
@@ -150,12 +152,7 @@ TEST(Catalogue, ChosenFolderReplacesTheOneBesideTheProgram) {
     window.load_catalogue();
     ASSERT_EQ(window.catalogue().size(), 1u);
     EXPECT_EQ(window.catalogue()[0].data, image);
-    EXPECT_EQ(trace.at(1), updater::quoted_path(chosen.string()) + " is Exists : true");
-}
-
-TEST(Catalogue, QuotedPathEscapesWhatWouldBreakTheLine) {
-    EXPECT_EQ(updater::quoted_path("/opt/up dater/\"x\"\\y\n\x01"),
-              "\"/opt/up dater/\\\"x\\\"\\\\y\\n\\u{1}\"");
+    EXPECT_EQ(trace.at(1), talvex::text::quoted(chosen.string()) + " is Exists : true");
 }
 
 // The running program's own path: a symbolic link to it does not move its firmware folder.
@@ -176,10 +173,10 @@ TEST(Catalogue, ExecutableStartedThroughASymbolicLinkLooksBesideTheRealFile) {
     while (fgets(chunk, sizeof chunk, probe) != nullptr) output += chunk;
     ASSERT_EQ(pclose(probe), 0);
 
-    EXPECT_EQ(output.rfind(updater::quoted_path(real_place.executable().string()) + "\n", 0), 0u)
+    EXPECT_EQ(output.rfind(talvex::text::quoted(real_place.executable().string()) + "\n", 0), 0u)
         << output;
     EXPECT_NE(
-        output.find(updater::quoted_path(real_place.firmware().string()) + " is Exists : true"),
+        output.find(talvex::text::quoted(real_place.firmware().string()) + " is Exists : true"),
         std::string::npos);
     EXPECT_NE(output.find("images: 1\n"), std::string::npos) << output;
 }

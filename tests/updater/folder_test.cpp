@@ -112,7 +112,7 @@ TEST(WindowCatalogue, IsReadAgainOnlyWhenTheFolderChanges) {
     engine.install.add_image("b.bin", ModelNumber::VelkarDroneP6, old_version, 4096);
     ASSERT_TRUE(engine.wait_for([](const Record& r) {
         return std::any_of(r.trace.begin(), r.trace.end(), [](const std::string& line) {
-            return line.ends_with("/firmware/b.bin");
+            return line.ends_with("/firmware/b.bin\"");
         });
     }));
     ASSERT_TRUE(engine.wait_for_listings(20));
@@ -125,7 +125,7 @@ TEST(WindowCatalogue, IsReadAgainOnlyWhenTheFolderChanges) {
     ASSERT_TRUE(engine.wait_for_status("No firmware files"));
     const auto record = engine.record();
     EXPECT_EQ(record.status, Texts{"No firmware files"});
-    EXPECT_FALSE(record.trace.back().ends_with(".bin"));
+    EXPECT_FALSE(record.trace.back().ends_with(".bin\""));
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include "updater/update_record.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -236,13 +241,6 @@ TEST_F(RecordFolder, TakesTheNextPlaceWhenOneCannotBeWritten) {
     EXPECT_EQ(opened->path(), second.string());
 }
 
-TEST_F(RecordFolder, FifoWithoutReaderIsRefusedAtOnceInsteadOfHoldingUpTheStart) {
-    const fs::path fifo = folder_ / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const auto opened = RecordFile::open({fifo.string()});
-    EXPECT_FALSE(opened.ok());
-}
-
 // What the sink hands the journal, in place of sd_journal_sendv.
 struct JournalCapture {
     std::vector<std::vector<std::string>> entries;
@@ -268,7 +266,7 @@ TEST_F(RecordFolder, SinkStampsTheBenchAndProgramOnTheLineAndTheJournalEntry) {
     JournalCapture journal;
     ServiceRecord unstamped = full_record();
     unstamped.host = unstamped.program = unstamped.program_version = "";
-    make_sink(std::move(*opened), bench_stamp, journal.send())(unstamped);
+    ASSERT_TRUE(RecordSink(std::move(*opened), bench_stamp, journal.send()).append(unstamped).ok());
 
     EXPECT_EQ(read(file), to_json_line(stamped(full_record())));
     ASSERT_EQ(journal.entries.size(), 1u);
@@ -279,21 +277,11 @@ TEST_F(RecordFolder, SinkWithoutAJournalWritesTheFileAlone) {
     const fs::path file = folder_ / "updates.jsonl";
     auto opened = RecordFile::open({file.string()});
     ASSERT_TRUE(opened.ok()) << opened.error();
-    const Sink sink = make_sink(std::move(*opened), bench_stamp, nullptr);
-    sink(full_record());
-    sink(full_record());
+    RecordSink sink(std::move(*opened), bench_stamp, nullptr);
+    ASSERT_TRUE(sink.append(full_record()).ok());
+    ASSERT_TRUE(sink.append(full_record()).ok());
     const std::string line = to_json_line(stamped(full_record()));
     EXPECT_EQ(read(file), line + line);
-}
-
-TEST(RecordSink, LineThatCannotBeWrittenStillReachesTheJournal) {
-    auto full = RecordFile::open({"/dev/full"});
-    ASSERT_TRUE(full.ok()) << full.error();
-    ASSERT_FALSE(full->append(full_record()).ok());
-    JournalCapture journal;
-    make_sink(std::move(*full), bench_stamp, journal.send())(full_record());
-    ASSERT_EQ(journal.entries.size(), 1u);
-    EXPECT_EQ(journal.entries[0][1], "MESSAGE=/dev/ttyUSB0 VelkarDroneP5: Update Complete");
 }
 
 TEST_F(RecordFolder, SaysWhyWhenNoPlaceCanBeWritten) {
@@ -302,6 +290,202 @@ TEST_F(RecordFolder, SaysWhyWhenNoPlaceCanBeWritten) {
     const auto opened = RecordFile::open({(blocked / "updates.jsonl").string()});
     ASSERT_FALSE(opened.ok());
     EXPECT_NE(opened.error().find(blocked.string()), std::string::npos) << opened.error();
+}
+
+// What may lie under the record's name in a folder that a whole group can write to.
+struct RefusedCase {
+    std::string name;
+    // Puts it at `record`, maybe pointing at `victim`, which must stay as it is; gives what the
+    // test holds open meanwhile.
+    talvex::UniqueFd (*plant)(const fs::path& record, const fs::path& victim);
+    std::string why;
+    bool needs_root = false;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordPlanted : public RecordFolder, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Refused before anything is written, and the file anyone pointed at is left as it was.
+TEST_P(RecordPlanted, IsRefusedWithTheReason) {
+    if (GetParam().needs_root && ::geteuid() != 0) GTEST_SKIP() << "needs root to chown";
+    const fs::path record = folder_ / "updates.jsonl";
+    const fs::path victim = folder_ / "victim";
+    std::ofstream(victim) << "echo kept\n";
+    const talvex::UniqueFd held = GetParam().plant(record, victim);
+
+    const auto opened = RecordFile::open({record.string()});
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().find(GetParam().why), std::string::npos) << opened.error();
+    EXPECT_EQ(read(victim), "echo kept\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, RecordPlanted,
+    ::testing::Values(RefusedCase{"link_to_a_file_of_another_user",
+                                  [](const fs::path& record, const fs::path& victim) {
+                                      fs::create_symlink(victim, record);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "is a symbolic link; records are never written through one"},
+                      RefusedCase{"link_to_no_file_yet",
+                                  [](const fs::path& record, const fs::path& victim) {
+                                      fs::create_symlink(victim.string() + ".new", record);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "is a symbolic link"},
+                      RefusedCase{"fifo_without_reader",
+                                  [](const fs::path& record, const fs::path&) {
+                                      ::mkfifo(record.c_str(), 0600);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "cannot open"},
+                      RefusedCase{"fifo_with_reader",
+                                  [](const fs::path& record, const fs::path&) {
+                                      ::mkfifo(record.c_str(), 0600);
+                                      return talvex::UniqueFd(::open(
+                                          record.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+                                  },
+                                  "is not a regular file"},
+                      RefusedCase{"hard_link_to_another_file",
+                                  [](const fs::path& record, const fs::path& victim) {
+                                      fs::create_hard_link(victim, record);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "has other names (hard links)"},
+                      RefusedCase{"folder",
+                                  [](const fs::path& record, const fs::path&) {
+                                      fs::create_directory(record);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "cannot open"},
+                      RefusedCase{"file_of_another_user",
+                                  [](const fs::path& record, const fs::path&) {
+                                      std::ofstream(record) << "";
+                                      EXPECT_EQ(::chown(record.c_str(), 4242, 4242), 0);
+                                      return talvex::UniqueFd();
+                                  },
+                                  "belongs to another user (uid 4242)", true}),
+    [](const auto& info) { return info.param.name; });
+
+// This process may write files up to `bytes` long while it lives; past that a write is cut short
+// or fails, as on a full file system.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        ignored_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, ignored_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*ignored_)(int) = SIG_DFL;
+};
+
+struct WriteFaultCase {
+    std::string name;
+    std::size_t room;  // bytes the file may still grow by
+    std::string why;
+};
+
+void PrintTo(const WriteFaultCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordWriteFault : public RecordFolder,
+                         public ::testing::WithParamInterface<WriteFaultCase> {};
+
+// The line in the file whole or not at all; records go off with the reason and stay off, even
+// once a line would fit again.
+TEST_P(RecordWriteFault, LeavesNoPartLineAndTurnsRecordsOff) {
+    const fs::path file = folder_ / "updates.jsonl";
+    auto opened = RecordFile::open({file.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    RecordSink sink(std::move(*opened), bench_stamp, nullptr);
+    const std::string line = to_json_line(stamped(full_record()));
+    const std::string off = "Update records are off: " + file.string() + ": ";
+    ASSERT_TRUE(sink.append(full_record()).ok());
+    {
+        const FileSizeLimit limit(line.size() + GetParam().room);
+        const auto lost = sink.append(full_record());
+        ASSERT_FALSE(lost.ok());
+        EXPECT_EQ(lost.error().rfind(off + GetParam().why, 0), 0u) << lost.error();
+    }
+    EXPECT_EQ(read(file), line);
+    EXPECT_EQ(sink.off().value_or("").rfind(off + GetParam().why, 0), 0u);
+    EXPECT_FALSE(sink.append(full_record()).ok());
+    EXPECT_EQ(read(file), line);
+}
+
+// The journal takes the record even once the file no longer can.
+TEST_F(RecordFolder, LineThatCannotBeWrittenStillReachesTheJournal) {
+    const fs::path file = folder_ / "updates.jsonl";
+    auto opened = RecordFile::open({file.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    JournalCapture journal;
+    RecordSink sink(std::move(*opened), bench_stamp, journal.send());
+    {
+        const FileSizeLimit limit(0);
+        EXPECT_FALSE(sink.append(full_record()).ok());
+    }
+    EXPECT_EQ(read(file), "");
+    ASSERT_EQ(journal.entries.size(), 1u);
+    EXPECT_EQ(journal.entries[0][1], "MESSAGE=/dev/ttyUSB0 VelkarDroneP5: Update Complete");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RecordWriteFault,
+                         ::testing::Values(WriteFaultCase{"part_of_the_line_fits", 10,
+                                                          "only 10 of "},
+                                           WriteFaultCase{"nothing_fits", 0, "File too large"}),
+                         [](const auto& info) { return info.param.name; });
+
+// A tmpfs of `options` mounted on `folder` while the value lives.
+class Tmpfs {
+public:
+    Tmpfs(const fs::path& folder, const char* options) : folder_(folder) {
+        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~Tmpfs() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    Tmpfs(const Tmpfs&) = delete;
+    Tmpfs& operator=(const Tmpfs&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+// A real full file system: a tmpfs of one page, nearly filled, mounted for the test.
+TEST_F(RecordFolder, FullFileSystemTakesThePartLineBack) {
+    const fs::path small = folder_ / "small";
+    fs::create_directory(small);
+    const Tmpfs tmpfs(small, "size=4k");
+    if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    const fs::path file = small / "updates.jsonl";
+    const std::string filler(4096 - 10, 'x');
+    std::ofstream(file) << filler;
+    auto opened = RecordFile::open({file.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    RecordSink sink(std::move(*opened), bench_stamp, nullptr);
+    const auto lost = sink.append(full_record());
+    ASSERT_FALSE(lost.ok());
+    EXPECT_NE(lost.error().find("only 10 of"), std::string::npos) << lost.error();
+    EXPECT_EQ(read(file), filler);
+}
+
+TEST(RecordDevice, DevFullIsNoRecord) {
+    const auto opened = RecordFile::open({"/dev/full"});
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error(), "/dev/full is not a regular file");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "command_line.hpp"
 #include "folder_choice.hpp"
 #include "inspect.hpp"
+#include "talvex/text_escape.hpp"
 
 namespace {
 
@@ -88,10 +89,11 @@ int inspect_files(const std::vector<std::string>& paths) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const auto& result = results[i];
         if (const auto* refused = std::get_if<fwinfo::Refused>(&result)) {
-            std::cout << paths[i] << ": refused: " << refused->reason << "\n";
+            std::cout << talvex::text::quoted(paths[i]) << ": refused: " << refused->reason << "\n";
             any_refused = true;
         } else {
-            std::cout << paths[i] << ":\n" << std::get<fwinfo::Described>(result).text;
+            std::cout << talvex::text::quoted(paths[i]) << ":\n"
+                      << std::get<fwinfo::Described>(result).text;
         }
     }
     return any_refused ? 1 : 0;

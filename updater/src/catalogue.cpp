@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "firmware_file.hpp"
+#include "talvex/text_escape.hpp"
 #include "talvex/utf8.hpp"
 
 namespace updater {
@@ -17,42 +17,6 @@ namespace {
 constexpr talvex::clock::Nanos longest_wait = std::chrono::seconds(2);
 
 }  // namespace
-
-std::string quoted_path(std::string_view path) {
-    std::string out = "\"";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    char escape[12];
-                    std::snprintf(escape, sizeof escape, "\\u{%x}", byte);
-                    out += escape;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::vector<EntryLook> look_at_entries(const std::vector<std::string>& paths,
                                        const talvex::clock::Source& wall_now, const Sleep& sleep) {
@@ -87,13 +51,13 @@ std::vector<EntryLook> look_at_entries(const std::vector<std::string>& paths,
 Catalogue load_catalogue(const Environment& environment, Voice& voice) {
     Catalogue catalogue;
     const auto executable = environment.executable_path();
-    if (executable) voice.say(Note::ExecutablePath, quoted_path(*executable));
+    if (executable) voice.say(Note::ExecutablePath, talvex::text::quoted(*executable));
     const auto folder = firmware_folder(environment);
     if (!folder) return catalogue;
     std::error_code error;
     const bool exists = fs::exists(*folder, error);
     voice.say(Note::FirmwareFolder,
-              quoted_path(*folder) + " is Exists : " + (exists ? "true" : "false"));
+              talvex::text::quoted(*folder) + " is Exists : " + (exists ? "true" : "false"));
 
     std::vector<std::string> paths;
     fs::directory_iterator entries(*folder, error);
@@ -107,8 +71,8 @@ Catalogue load_catalogue(const Environment& environment, Voice& voice) {
                 catalogue.look_again_at.value_or(*looks[i].settles_at), *looks[i].settles_at);
         }
         if (!looks[i].image) continue;
-        voice.say(Note::CatalogueEntry,
-                  std::to_string(catalogue.images.size()) + " / Name: " + paths[i]);
+        voice.say(Note::CatalogueEntry, std::to_string(catalogue.images.size()) +
+                                            " / Name: " + talvex::text::quoted(paths[i]));
         voice.say(Note::CatalogueHeader, talvex::file::to_string(looks[i].image->header));
         catalogue.images.push_back(std::move(*looks[i].image));
     }

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "talvex/clock.hpp"
@@ -29,8 +28,5 @@ std::string folder_beside(const std::string& executable);
 // The image in the file at `path`, when the catalogue takes it: a UTF-8 path, a readable file of
 // more than 16 bytes, and few enough blocks to be addressed.
 std::optional<talvex::file::EncryptedBinary> read_image(const std::string& path);
-
-// A path between double quotes, with quotes, backslashes and control characters escaped.
-std::string quoted_path(std::string_view path);
 
 }  // namespace updater

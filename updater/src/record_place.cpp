@@ -37,28 +37,39 @@ std::vector<std::string> candidate_files(const std::optional<std::string>& log_f
     return files;
 }
 
-Sink make_sink(RecordFile file, Stamp stamp, JournalSend journal) {
-    // A line that cannot be written is lost alone; the update it tells of has already ended.
-    return [shared = std::make_shared<RecordFile>(std::move(file)), stamp = std::move(stamp),
-            journal = std::move(journal)](const ServiceRecord& service) {
-        ServiceRecord record = service;
-        record.host = stamp.host;
-        record.program = stamp.program;
-        record.program_version = stamp.program_version;
-        (void)shared->append(record);
-        if (journal) journal(journal_fields(record));
-    };
+std::string records_off(const std::string& why) { return "Update records are off: " + why; }
+
+talvex::Result<void> RecordSink::append(const ServiceRecord& service) {
+    ServiceRecord record = service;
+    record.host = stamp_.host;
+    record.program = stamp_.program;
+    record.program_version = stamp_.program_version;
+    // The journal takes the record even when the file no longer can.
+    if (journal_) journal_(journal_fields(record));
+    std::lock_guard lock(mutex_);
+    if (!off_) {
+        if (auto kept = file_.append(record); !kept) off_ = records_off(kept.error());
+    }
+    if (off_) return talvex::Error{*off_};
+    return {};
 }
 
-talvex::Result<Sink> open_sink(const std::optional<std::string>& log_file, std::string_view program,
-                               std::string_view program_version) {
+std::optional<std::string> RecordSink::off() const {
+    std::lock_guard lock(mutex_);
+    return off_;
+}
+
+talvex::Result<std::shared_ptr<RecordSink>> open_sink(const std::optional<std::string>& log_file,
+                                                      std::string_view program,
+                                                      std::string_view program_version) {
     auto file = RecordFile::open(
         candidate_files(log_file, std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
     if (!file) return talvex::Error{file.error()};
     Stamp stamp{host_name(), std::string(program), std::string(program_version)};
     // A file of one's own choosing is the whole record: runs with --log (tests, trials) stay off
     // the machine's journal.
-    return make_sink(std::move(*file), std::move(stamp), log_file ? nullptr : system_journal());
+    return std::make_shared<RecordSink>(std::move(*file), std::move(stamp),
+                                        log_file ? nullptr : system_journal());
 }
 
 }  // namespace updater::record

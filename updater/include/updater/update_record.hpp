@@ -4,6 +4,8 @@
 // and, without --log, one journal entry per served device too.
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,13 +26,15 @@ std::vector<std::string> candidate_files(const std::optional<std::string>& log_f
                                          const char* xdg_state_home, const char* home);
 
 // An open record file. Each line goes out in one append-mode write, so lines of two programs
-// never mix, and a failed write loses that line only.
+// never mix; a line is in the file whole or not at all.
 class RecordFile {
 public:
-    // The first candidate whose folders can be made and whose file opens for appending.
+    // The first candidate whose folders can be made and whose file opens for appending without
+    // following a symbolic link: a regular file with no other name, of root or of this user.
     static talvex::Result<RecordFile> open(const std::vector<std::string>& candidates);
 
     const std::string& path() const { return path_; }
+    // A line written in part (a full file system) is cut off again before the error returns.
     talvex::Result<void> append(const ServiceRecord& record) const;
 
 private:
@@ -58,15 +62,37 @@ struct Stamp {
     std::string program_version;
 };
 
-using Sink = std::function<void(const ServiceRecord&)>;
+// What both programs show when records are not kept: "Update records are off: " and why.
+std::string records_off(const std::string& why);
 
-// Stamps each record, appends it to the file and hands it to the journal when there is one.
-Sink make_sink(RecordFile file, Stamp stamp, JournalSend journal);
+// A program's record: each record is stamped, its line goes to the file until one cannot be
+// written (from then on the file is off and nothing more is written there), and every record goes
+// to the journal when there is one. Services end on threads of their own, so it may be used from
+// any thread.
+class RecordSink {
+public:
+    RecordSink(RecordFile file, Stamp stamp, JournalSend journal)
+        : file_(std::move(file)), stamp_(std::move(stamp)), journal_(std::move(journal)) {}
 
-// The engine's record sink for a program's --log option and its environment; an error tells
-// why records are off. Without --log the records also go to the system's journal; with it, to
-// that file alone.
-talvex::Result<Sink> open_sink(const std::optional<std::string>& log_file, std::string_view program,
-                               std::string_view program_version);
+    // Fails with the text to show ("Update records are off: ...") when the line is not kept: the
+    // write that turned the file off, and every record after it.
+    talvex::Result<void> append(const ServiceRecord& record);
+    // That text once records are off; empty while they are kept.
+    std::optional<std::string> off() const;
+
+private:
+    const RecordFile file_;
+    const Stamp stamp_;
+    const JournalSend journal_;
+    mutable std::mutex mutex_;
+    std::optional<std::string> off_;
+};
+
+// The record sink for a program's --log option and its environment; an error tells why records
+// are off. Without --log the records also go to the system's journal; with it, to that file
+// alone.
+talvex::Result<std::shared_ptr<RecordSink>> open_sink(const std::optional<std::string>& log_file,
+                                                      std::string_view program,
+                                                      std::string_view program_version);
 
 }  // namespace updater::record

@@ -1,0 +1,41 @@
+#include "socket_listing.hpp"
+
+#include <cstdio>
+
+#include "talvex_sp/port_list.hpp"
+#include "talvex_sp/usb_identity.hpp"
+
+namespace command_line {
+
+std::string socket_lines(const std::vector<PluggedPort>& ports,
+                         const talvex_sp::SocketLabels& labels) {
+    std::string lines;
+    for (const auto& [port, socket] : ports) {
+        if (socket.empty()) {
+            lines += "# " + port + ": no socket known (udev has no ID_PATH for it)\n";
+            continue;
+        }
+        const auto label = labels.label(socket);
+        lines += socket + (label ? " " + *label : "") + "  # " + port + "\n";
+    }
+    return lines;
+}
+
+int list_sockets() {
+    const auto ports = talvex_sp::list_ports();
+    if (!ports) {
+        std::fprintf(stderr, "Error: the serial ports cannot be listed (udev)\n");
+        return 1;
+    }
+    auto labels = talvex_sp::SocketLabels::read();
+    if (!labels) std::fprintf(stderr, "Error: %s\n", labels.error().c_str());
+    std::vector<PluggedPort> plugged;
+    for (const auto& port : *ports) {
+        plugged.push_back({port, talvex_sp::find_usb_identity(port).socket});
+    }
+    const std::string lines = socket_lines(plugged, labels ? *labels : talvex_sp::SocketLabels());
+    std::fputs(lines.c_str(), stdout);
+    return labels ? 0 : 1;
+}
+
+}  // namespace command_line

@@ -1,0 +1,25 @@
+#pragma once
+// --list-sockets: the hub sockets of the serial devices plugged now, in the form of the sockets
+// file, so that a technician can plug one device into each socket and write the file from it.
+
+#include <string>
+#include <vector>
+
+#include "talvex_sp/socket_labels.hpp"
+
+namespace command_line {
+
+struct PluggedPort {
+    std::string port;    // "/dev/ttyUSB0"
+    std::string socket;  // empty where udev knows none
+};
+
+// One line per port: "SOCKET LABEL  # PORT", the label only where the file gives one; a port
+// without a socket gets a comment line that says so.
+std::string socket_lines(const std::vector<PluggedPort>& ports,
+                         const talvex_sp::SocketLabels& labels);
+
+// Lists the ports through udev and prints their lines; the status for the program to end with.
+int list_sockets();
+
+}  // namespace command_line

@@ -1,0 +1,20 @@
+#pragma once
+// Texts from outside (file names, ports, USB strings) shown to a person or written into JSON: the
+// bytes a terminal would act on (control characters, broken UTF-8) are written as escapes, so a
+// name can neither move the cursor nor retitle a window.
+
+#include <string>
+#include <string_view>
+
+namespace talvex::text {
+
+// The text between double quotes, for people: a double quote, a backslash and the usual controls
+// as \" \\ \n \r \t \0, any other control character (C0, DEL, C1) as \u{hex}, and a byte that is
+// not part of well-formed UTF-8 as \x{hex}. Other UTF-8 is kept as it is.
+std::string quoted(std::string_view text);
+
+// The text as a JSON string, quotes included: a double quote and a backslash escaped by a
+// backslash, control characters below 0x20 and DEL as \u00hh; other bytes are kept as they are.
+std::string json_string(std::string_view text);
+
+}  // namespace talvex::text
