@@ -16,10 +16,11 @@ struct PageFunctions {
     ScriptValue version;
     ScriptValue progress;
     ScriptValue status;
-    std::optional<ScriptValue> devices;  // the rows of a bench, when the page shows them
+    std::optional<ScriptValue> devices;     // the rows of a bench, when the page shows them
+    std::optional<ScriptValue> device_row;  // one row of the bench, when the page takes it
 
     // Copies of the arguments of exec_task, in the order the page passes them: the four report
-    // functions, then the optional function of the bench rows.
+    // functions, then the optional functions of the bench rows and of one row.
     static PageFunctions copy_of(const SciterApi& api, const SciterValue* arguments,
                                  std::uint32_t count);
 

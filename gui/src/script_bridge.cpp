@@ -14,9 +14,9 @@ namespace gui {
 
 namespace {
 
-// The four report functions; a fifth, the bench rows' function, may follow.
+// The four report functions; the functions of the bench rows and of one row may follow.
 constexpr std::uint32_t kExecTaskArguments = 4;
-constexpr std::uint32_t kExecTaskArgumentsWithRows = 5;
+constexpr std::uint32_t kExecTaskArgumentsWithRows = 6;
 
 // What the engine keeps for the attached handler; every exec_task makes its own Updater for the
 // worker.
@@ -43,7 +43,7 @@ void set_error(const SciterApi& api, SciterValue& result, const std::string& tex
 bool exec_task(const SciterApi& api, ScriptingMethodParams& call,
                const updater::Environment& environment) {
     if (std::string_view(call.name) != "exec_task") return false;
-    if (call.argc != kExecTaskArguments && call.argc != kExecTaskArgumentsWithRows) {
+    if (call.argc < kExecTaskArguments || call.argc > kExecTaskArgumentsWithRows) {
         set_error(api, call.result,
                   "exec_task error: " + std::to_string(call.argc) + " of " +
                       std::to_string(kExecTaskArguments) + " arguments provided.");

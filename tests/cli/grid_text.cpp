@@ -26,6 +26,8 @@ std::string utf8(char32_t c) {
 char style_letter(const Cell& cell) {
     char letter = '.';
     if (cell.foreground == Colour::White) letter = 'W';
+    if (cell.foreground == Colour::Green) letter = 'E';
+    if (cell.foreground == Colour::Red) letter = 'R';
     if (cell.background == Colour::Green) letter = 'g';
     if (cell.background == Colour::DarkGrey) letter = 'd';
     if (cell.bold && cell.italic && letter != '.') letter = static_cast<char>(letter & ~0x20);

@@ -11,8 +11,8 @@ namespace cli::screen::testing {
 // The glyphs of every line, trailing blanks kept.
 std::vector<std::string> glyph_lines(const CellGrid& grid);
 
-// One letter per cell: '.' default look, 'W' white text, 'G' green background, 'd' dark grey
-// background; upper-case on the gauge means bold italic.
+// One letter per cell: '.' default look, 'W' white text, 'E' green text, 'R' red text, 'G' green
+// background, 'd' dark grey background; upper-case on the gauge means bold italic.
 std::vector<std::string> style_lines(const CellGrid& grid);
 
 // A line of `width` cells of `fill` holding `text` at column `left`.

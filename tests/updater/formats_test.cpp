@@ -2,7 +2,7 @@
 
 #include "case_name.hpp"
 #include "face.hpp"
-#include "time_estimate.hpp"
+#include "updater/time_estimate.hpp"
 
 namespace {
 

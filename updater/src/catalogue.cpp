@@ -8,6 +8,7 @@
 
 #include "firmware_file.hpp"
 #include "talvex/utf8.hpp"
+#include "updater/quoted_path.hpp"
 
 namespace updater {
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include "talvex/file.hpp"
 #include "updater/environment.hpp"
 #include "updater/firmware_folder.hpp"
+#include "updater/quoted_path.hpp"
 #include "voice.hpp"
 
 namespace updater {
@@ -29,8 +30,5 @@ std::string folder_beside(const std::string& executable);
 // The image in the file at `path`, when the catalogue takes it: a UTF-8 path, a readable file of
 // more than 16 bytes, and few enough blocks to be addressed.
 std::optional<talvex::file::EncryptedBinary> read_image(const std::string& path);
-
-// A path between double quotes, with quotes, backslashes and control characters escaped.
-std::string quoted_path(std::string_view path);
 
 }  // namespace updater

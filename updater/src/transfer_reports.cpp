@@ -1,6 +1,6 @@
 #include "transfer_reports.hpp"
 
-#include "time_estimate.hpp"
+#include "updater/time_estimate.hpp"
 
 namespace updater {
 

@@ -7,7 +7,7 @@
 namespace cli::screen {
 
 // Places in the terminal's 16-colour palette; Default keeps the terminal's own colour.
-enum class Colour : std::int8_t { Default = -1, Green = 2, DarkGrey = 8, White = 15 };
+enum class Colour : std::int8_t { Default = -1, Red = 1, Green = 2, DarkGrey = 8, White = 15 };
 
 struct Cell {
     char32_t glyph = U' ';

@@ -62,21 +62,31 @@ void paint(Cell& cell, bool filled) {
 
 }  // namespace
 
-double fill_ratio(std::string_view progress_text) {
-    const double ratio = static_cast<double>(read_number(progress_text) / 100.0f);
+double fill_ratio(double percent) {
+    const double ratio = static_cast<double>(static_cast<float>(percent) / 100.0f);
     if (std::isnan(ratio)) return 0.0;
     return std::clamp(ratio, 0.0, 1.0);
 }
 
+double percent_of(std::string_view progress_text) {
+    return static_cast<double>(read_number(progress_text));
+}
+
+double fill_ratio(std::string_view progress_text) { return fill_ratio(percent_of(progress_text)); }
+
 void draw_gauge(CellGrid& grid, Rect area, std::string_view progress_text) {
-    const int filled = static_cast<int>(std::lround(area.width * fill_ratio(progress_text)));
+    draw_gauge(grid, area, percent_of(progress_text), progress_text);
+}
+
+void draw_gauge(CellGrid& grid, Rect area, double percent, std::string_view label_text) {
+    const int filled = static_cast<int>(std::lround(area.width * fill_ratio(percent)));
     for (int row = 0; row < area.height; ++row) {
         for (int column = 0; column < area.width; ++column) {
             paint(grid.at(area.left + column, area.top + row), column < filled);
         }
     }
     if (area.height <= 0) return;
-    std::u32string label = to_cells(progress_text) + U'%';
+    std::u32string label = to_cells(label_text) + U'%';
     if (static_cast<int>(label.size()) > area.width)
         label.resize(static_cast<std::size_t>(area.width));
     const int label_left = (area.width - static_cast<int>(label.size())) / 2;

@@ -9,6 +9,10 @@
 
 namespace updater {
 
+// How a row's outcome reads at a glance: green when complete, red when the device was left in
+// need of a hand, neutral while it is served or when the program stopped it.
+enum class RowTone : std::uint8_t { Neutral, Complete, Failed };
+
 // What one port's service shows.
 struct DeviceRow {
     std::string port;
@@ -17,6 +21,9 @@ struct DeviceRow {
     double percent = 0.0;    // how far the transfer is, 0 to 100 (above 100 past the end)
     std::string status{};    // the status or time text; once ended, the outcome
     bool ended = false;      // the service is over and `status` says how it ended
+    std::string place{};     // what the row is called: the socket's label, the socket, or empty
+    std::string socket{};    // the hub socket, for the rows' order; empty when unknown
+    RowTone tone = RowTone::Neutral;
 
     bool operator==(const DeviceRow&) const = default;
 };
