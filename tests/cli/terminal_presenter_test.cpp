@@ -125,6 +125,32 @@ std::vector<SingleCase> single_cases() {
          {at_ms(0, "", updater::CatalogueRead{std::nullopt, "/opt/velkar/firmware", true, {}}),
           at_ms(0, "", updater::FolderEmpty{true}), at_ms(9, "", updater::FolderEmpty{false})},
          {"velkar_updater_cli", "Waiting for new device.", empty_gauge, first_status, ""}},
+        // The gauge and texts of a device pulled mid-transfer stay with its reason.
+        {"DisconnectedKeepsTheGauge",
+         ServiceScript("/dev/ttyUSB0")
+             .identified_at(0)
+             .first_block_at(2402)
+             .asked(2473, 320)
+             .ended(2500, Ending::Disconnected)
+             .events(),
+         {p5, versions, {12.5, "12.50"}, "Device disconnected", waiting}},
+        {"NextDeviceClearsTheKeptReason",
+         joined({left_alone(Ending::ApplicationMode).events(),
+                 {at_ms(9, "/dev/ttyUSB0", updater::PortGone{})},
+                 ServiceScript("/dev/ttyUSB1").add(10, updater::Connected{}).events()}),
+         {"", "", empty_gauge, "Connected", ""}},
+        {"NextDevicesOwnTextsStay",
+         joined({flashed("/dev/ttyUSB0").events(),
+                 {at_ms(9, "/dev/ttyUSB0", updater::PortGone{})},
+                 ServiceScript("/dev/ttyUSB1").identified_at(10).events()}),
+         {p5, versions, empty_gauge, "Connected", ""}},
+        {"NoFirmwareFilesWithoutAKnownFolder",
+         {at_ms(0, "", updater::FolderEmpty{true})},
+         {"velkar_updater_cli", "Waiting for new device.", empty_gauge, "No firmware files", ""}},
+        {"ImagesFoundLaterChangeNothingElse",
+         joined({left_alone(Ending::ApplicationMode).events(),
+                 {at_ms(9, "", updater::FolderEmpty{false})}}),
+         {"", "", empty_gauge, "Reconnect with bootloader mode", waiting}},
     };
     // Every ending that leaves the device alone keeps its reason above what the program waits for.
     for (const Ending ending : {Ending::ApplicationMode, Ending::NoImageForModel, Ending::NoAnswer,
@@ -337,6 +363,63 @@ TEST_P(ScreenSizes, ABenchShowsEachDeviceOnItsOwnLine) {
         EXPECT_NE(lines[3].find("Waiting for a free place"), std::string::npos);
     }
 }
+
+// The kept line stands right under the status, even where the status row is one line high.
+struct KeptLinesCase {
+    std::string name;
+    screen::Size size;
+    std::vector<updater::ServiceEvent> events;
+    int status_row;
+    std::string status_line;
+    std::string follow_up_line;
+};
+void PrintTo(const KeptLinesCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptLines : public testing::TestWithParam<KeptLinesCase> {};
+
+TEST_P(KeptLines, StandUnderTheStatus) {
+    const KeptLinesCase& c = GetParam();
+    const auto lines = glyph_lines(lay_out(c.size, fold(c.events)));
+    const int width = c.size.columns;
+    const auto centred = [width](const std::string& text) {
+        return screen::testing::line_with(
+            width, 2 + (width - 4 - static_cast<int>(text.size())) / 2, text);
+    };
+    EXPECT_EQ(lines[static_cast<std::size_t>(c.status_row)], centred(c.status_line));
+    EXPECT_EQ(lines[static_cast<std::size_t>(c.status_row + 1)], centred(c.follow_up_line));
+}
+
+std::vector<updater::ServiceEvent> empty_folder() {
+    return {at_ms(0, "", updater::CatalogueRead{std::nullopt, "/opt/velkar/firmware", true, {}}),
+            at_ms(0, "", updater::FolderEmpty{true})};
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KeptLines,
+                         testing::Values(KeptLinesCase{"reason_80x24",
+                                                       {80, 24},
+                                                       left_alone(Ending::ApplicationMode).events(),
+                                                       18,
+                                                       "Reconnect with bootloader mode",
+                                                       waiting},
+                                         KeptLinesCase{"reason_40x12",
+                                                       {40, 12},
+                                                       left_alone(Ending::NoImageForModel).events(),
+                                                       8,
+                                                       "Can't find available firmware file",
+                                                       waiting},
+                                         KeptLinesCase{"folder_80x24",
+                                                       {80, 24},
+                                                       empty_folder(),
+                                                       18,
+                                                       "No firmware files",
+                                                       "Looked in /opt/velkar/firmware"},
+                                         KeptLinesCase{"folder_100x30",
+                                                       {100, 30},
+                                                       empty_folder(),
+                                                       23,
+                                                       "No firmware files",
+                                                       "Looked in /opt/velkar/firmware"}),
+                         talvex::testing_support::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenSizes,
                          testing::Values(SizeCase{"80x24", {80, 24}}, SizeCase{"100x30", {100, 30}},

@@ -15,11 +15,6 @@ constexpr std::array<int, 7> row_shares{20, 10, 10, 30, 8, 12, 10};
 
 }  // namespace
 
-ScreenTexts initial_texts() {
-    return ScreenTexts{"velkar_updater_cli", "Waiting for new device.", "0.0",
-                       "Press any key to exit."};
-}
-
 CellGrid lay_out_screen(Size size, const SingleScreen& screen) {
     CellGrid grid(size);
     const auto rows = split_rows(inner_area(grid.size(), margin), row_shares);
@@ -34,12 +29,6 @@ CellGrid lay_out_screen(Size size, const SingleScreen& screen) {
         draw_paragraph(grid, status_and_below, screen.status + "\n" + screen.follow_up);
     }
     return grid;
-}
-
-CellGrid lay_out_screen(Size size, const ScreenTexts& texts, std::string_view follow_up) {
-    return lay_out_screen(size, SingleScreen{texts.model, texts.version,
-                                             GaugeValue{percent_of(texts.progress), texts.progress},
-                                             texts.status, std::string(follow_up)});
 }
 
 }  // namespace cli::screen

@@ -2,18 +2,10 @@
 // The whole screen laid out from what it holds, with no terminal involved.
 
 #include <string>
-#include <string_view>
 
 #include "screen/cell_grid.hpp"
 
 namespace cli::screen {
-
-struct ScreenTexts {
-    std::string model;
-    std::string version;
-    std::string progress;
-    std::string status;
-};
 
 // The gauge as shown: how full it is, and its label as the program words it.
 struct GaugeValue {
@@ -36,11 +28,7 @@ struct SingleScreen {
     bool operator==(const SingleScreen&) const = default;
 };
 
-// What the screen shows before the engine reports anything.
-ScreenTexts initial_texts();
-
 // A follow-up line stands right under the status, which then may use the blank row below it.
 CellGrid lay_out_screen(Size size, const SingleScreen& screen);
-CellGrid lay_out_screen(Size size, const ScreenTexts& texts, std::string_view follow_up = {});
 
 }  // namespace cli::screen
