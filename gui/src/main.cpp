@@ -15,23 +15,27 @@
 #include "updater/update_record.hpp"
 #include "updater_options.hpp"
 #include "window_host.hpp"
+#include "window_session.hpp"
 
 namespace {
 
 constexpr std::uint32_t kWindowFlags = SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS | SW_MAIN;
 constexpr SciterRect kWindowFrame{0, 0, 600, 320};
 
-// The engine's surroundings as the command line sets them. Records that cannot be kept are
-// said once, as a line of the console trace.
+// The engine's surroundings as the command line sets them.
 updater::Environment environment_for(const command_line::UpdaterOptions& options) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = options.firmware_folder;
-    if (auto sink = updater::record::open_sink(options.log_file)) {
-        environment.record = std::move(*sink);
-    } else {
-        environment.trace("Update records are off: " + sink.error());
-    }
     return environment;
+}
+
+// Records that cannot be kept are said once, as a line of the console trace.
+std::function<void(const updater::ServiceRecord&)> record_sink_for(
+    const command_line::UpdaterOptions& options) {
+    auto sink = updater::record::open_sink(options.log_file);
+    if (sink) return std::move(*sink);
+    std::cout << "Update records are off: " << sink.error() << std::endl;
+    return nullptr;
 }
 
 }  // namespace
@@ -56,11 +60,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    gui::WindowSession session(environment_for(parsed->options), record_sink_for(parsed->options));
     {
         gui::WindowHost host(api, window);
         // Without its handler the page could never start the engine: say so rather than show a
         // window that does nothing.
-        if (!gui::attach_updater_handler(api, window, environment_for(parsed->options))) {
+        if (!gui::attach_updater_handler(api, window, session)) {
             std::cerr << "Failed to attach the updater to the window!\n";
             return 1;
         }
@@ -69,8 +74,10 @@ int main(int argc, char** argv) {
         gtk_window_present(GTK_WINDOW(gtk_widget_get_toplevel(static_cast<GtkWidget*>(window))));
         gtk_main();
     }
-    // The window is closed: end now, worker and transfer included. Running static destructors
-    // while the worker and WebKit's threads still use what they tear down could crash the exit.
+    // The window is closed: the engine stops, every cut device gets its record line.
+    session.stop();
     std::fflush(nullptr);
+    // Our own threads are joined; WebKit's are not ours to join, and running static destructors
+    // under them could crash the exit.
     std::_Exit(0);
 }

@@ -1,12 +1,11 @@
 #pragma once
-// The four page functions that exec_task receives, as the engine's report outputs.
+// The page functions that exec_task receives: where the window presenter's calls go.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "script_value.hpp"
-#include "updater/window_outputs.hpp"
 
 namespace gui {
 
@@ -27,9 +26,6 @@ struct PageFunctions {
     bool show_text(const ScriptValue& function, const std::string& text) const {
         return function.call(ScriptValue::text(*api, text));
     }
-
-    // Outputs that call these functions; they stay valid while this object lives.
-    updater::WindowOutputs outputs() const;
 };
 
 }  // namespace gui
