@@ -62,7 +62,7 @@ private:
 struct Program {
     updater::Environment environment;
     std::string first_status;
-    updater::record::Sink sink;  // null: no record
+    std::function<void(const updater::ServiceRecord&)> sink;  // null: no record
 };
 
 // Runs the screen, the input and engine threads and the event loop. Every thread is joined

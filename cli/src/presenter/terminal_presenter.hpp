@@ -3,13 +3,12 @@
 // screen shows. Its texts, its report intervals (70 ms), its percentage text and what it keeps on
 // screen once a device is left alone are the terminal program's own.
 
-#include <map>
 #include <string>
 
 #include "presenter/terminal_view.hpp"
 #include "updater/bench_rows.hpp"
+#include "updater/port_transfers.hpp"
 #include "updater/service_events.hpp"
-#include "updater/transfer_pace.hpp"
 
 namespace cli::presenter {
 
@@ -28,24 +27,32 @@ public:
     const TerminalView& view() const { return view_; }
 
 private:
-    // What a port's service has said so far that later facts are worded with.
-    struct Service {
-        talvex::system::Version device_version{};
-        std::uint16_t block_count = 0;
-        updater::TransferPace pace{updater::PaceRule{70, 70}};
-    };
+    using Port = std::string;
+    using Nanos = talvex::clock::Nanos;
 
-    void take_fact(const std::string& port, talvex::clock::Nanos at, const updater::Fact& fact);
-    void say(const std::string& port, std::string text);
-    void progress(const std::string& port, double percent, std::string label);
-    void opening(const std::string& port, const updater::Opening& opening);
-    void asked(const std::string& port, talvex::clock::Nanos at, const updater::Asked& asked);
-    void ended(const std::string& port, updater::Ending ending);
-    void folder_empty(bool empty);
+    void on(const Port& port, Nanos at, const updater::Opening& opening);
+    void on(const Port& port, Nanos at, const updater::Connected& connected);
+    void on(const Port& port, Nanos at, const updater::InformationReceived& received);
+    void on(const Port& port, Nanos at, const updater::Identified& identified);
+    void on(const Port& port, Nanos at, const updater::ImageChosen& image);
+    void on(const Port& port, Nanos at, const updater::LocationAsked& asked);
+    void on(const Port& port, Nanos at, const updater::Located& located);
+    void on(const Port& port, Nanos at, const updater::LocationDone& done);
+    void on(const Port& port, Nanos at, const updater::FirstBlock& first);
+    void on(const Port& port, Nanos at, const updater::Asked& asked);
+    void on(const Port& port, Nanos at, const updater::Ended& ended);
+    void on(const Port& port, Nanos at, const updater::CatalogueRead& read);
+    void on(const Port& port, Nanos at, const updater::FolderEmpty& folder);
+    void on(const Port& port, Nanos at, const updater::PortCount& count);
+    void on(const Port& port, Nanos at, const updater::PortWaiting& waiting);
+    void on(const Port& port, Nanos at, const updater::PortGone& gone);
+
+    void say(const Port& port, std::string text);
+    void progress(const Port& port, double percent, std::string label);
 
     TerminalView view_;
     updater::BenchRows rows_;
-    std::map<std::string, Service> services_;
+    updater::PortTransfers transfers_{updater::PaceRule{70, 70}};
     std::string first_status_;
     std::string folder_;  // the firmware folder the engine read last
 };

@@ -1,7 +1,7 @@
 #include "presenter/window_presenter.hpp"
 
-#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "talvex/file.hpp"
 #include "updater/fact_words.hpp"
@@ -36,7 +36,7 @@ void send_if_changed(std::vector<PageCall>& calls, const std::string& wanted, st
 }  // namespace
 
 void WindowPresenter::take(const updater::ServiceEvent& event) {
-    take_fact(event.port, event.at, event.fact);
+    std::visit([&](const auto& fact) { on(event.port, event.at, fact); }, event.fact);
     wanted_.rows = rows_.rows();
 }
 
@@ -44,52 +44,90 @@ std::vector<std::string> WindowPresenter::take_trace() { return std::exchange(tr
 
 void WindowPresenter::end_trace() { runs_.end_all(trace_); }
 
-void WindowPresenter::trace(const std::string& port, std::string line) {
+void WindowPresenter::trace(const Port& port, std::string line) {
     runs_.line(port, std::move(line), trace_);
 }
 
-void WindowPresenter::status(const std::string& port, std::string text) {
+void WindowPresenter::status(const Port& port, std::string text) {
     rows_.status(port, text);
     wanted_.status = std::move(text);
 }
 
-void WindowPresenter::progress(const std::string& port, std::int64_t value) {
+void WindowPresenter::progress(const Port& port, std::int64_t value) {
     rows_.progress(port, static_cast<double>(value) / 1000.0);
     wanted_.progress = value;
 }
 
-void WindowPresenter::opening(const std::string& port, const updater::Opening& opening) {
-    services_[port] = Service{};
+void WindowPresenter::on(const Port& port, Nanos, const updater::Opening& opening) {
+    transfers_.opening(port);
     rows_.opening(port, opening);
     trace(port, "Connect to : " + port);
     status(port, "Connect to " + port);
 }
 
-void WindowPresenter::asked(const std::string& port, talvex::clock::Nanos at,
-                            const updater::Asked& asked) {
-    auto& service = services_[port];
-    const auto due = service.pace.asked(at);
-    // The time text goes before the progress, and says nothing while the device is at block 0.
+void WindowPresenter::on(const Port& port, Nanos, const updater::Connected&) {
+    trace(port, "Connected");
+}
+
+void WindowPresenter::on(const Port& port, Nanos, const updater::InformationReceived& received) {
+    trace(port, updater::information_text(received.information));
+}
+
+void WindowPresenter::on(const Port& port, Nanos, const updater::Identified& identified) {
+    transfers_.identified(port, identified);
+    rows_.model(port, updater::model_text(identified));
+    wanted_.model = updater::model_text(identified);
+}
+
+void WindowPresenter::on(const Port& port, Nanos, const updater::ImageChosen& image) {
+    const auto text = transfers_.image_chosen(port, image);
+    rows_.versions(port, text);
+    wanted_.version = text;
+}
+
+void WindowPresenter::on(const Port& port, Nanos, const updater::LocationAsked&) {
+    trace(port, "Check UpdateLocation");
+}
+
+// The block the device names shows on the bar at once.
+void WindowPresenter::on(const Port& port, Nanos, const updater::Located& located) {
+    const auto count = transfers_.block_count(port);
+    trace(port, updater::location_text(located.location, count));
+    progress(port, thousandths(located.location.index_block_next, count));
+}
+
+void WindowPresenter::on(const Port& port, Nanos, const updater::LocationDone&) {
+    trace(port, "Check update location");
+}
+
+void WindowPresenter::on(const Port& port, Nanos at, const updater::FirstBlock&) {
+    transfers_.first_block(port, at);
+    trace(port, "Transfer first block");
+}
+
+// The time text goes before the progress, and says nothing while the device is at block 0.
+void WindowPresenter::on(const Port& port, Nanos at, const updater::Asked& asked) {
+    const auto due = transfers_.asked(port, at);
     if (due.time && asked.index != 0 && asked.of != 0) {
-        status(port, updater::time_text(service.pace.elapsed_ms(at), asked.index, asked.of));
+        status(port, updater::time_text(transfers_.elapsed_ms(port, at), asked.index, asked.of));
     }
     if (due.progress) progress(port, thousandths(asked.index, asked.of));
 }
 
-void WindowPresenter::ended(const std::string& port, updater::Ending ending) {
-    rows_.ended(port, ending);
-    services_.erase(port);
-    const std::string text(updater::ending_text(ending));
-    if (on_status_line(ending)) {
+void WindowPresenter::on(const Port& port, Nanos, const updater::Ended& ended) {
+    rows_.ended(port, ended.ending);
+    transfers_.ended(port);
+    const std::string text(updater::ending_text(ended.ending));
+    if (on_status_line(ended.ending)) {
         wanted_.status = text;
     } else {
         trace(port, text);
     }
-    if (ending == updater::Ending::Completed) wanted_.progress = complete_thousandths;
+    if (ended.ending == updater::Ending::Completed) wanted_.progress = complete_thousandths;
     runs_.end_run(port, trace_);
 }
 
-void WindowPresenter::catalogue_read(const updater::CatalogueRead& read) {
+void WindowPresenter::on(const Port&, Nanos, const updater::CatalogueRead& read) {
     if (read.executable) trace({}, updater::quoted_path(*read.executable));
     if (!read.folder.empty()) {
         trace({}, updater::quoted_path(read.folder) +
@@ -103,62 +141,24 @@ void WindowPresenter::catalogue_read(const updater::CatalogueRead& read) {
     }
 }
 
-void WindowPresenter::take_fact(const std::string& port, talvex::clock::Nanos at,
-                                const updater::Fact& fact) {
-    using namespace updater;
-    std::visit(
-        [&](const auto& f) {
-            using F = std::decay_t<decltype(f)>;
-            if constexpr (std::is_same_v<F, Opening>) {
-                opening(port, f);
-            } else if constexpr (std::is_same_v<F, Connected>) {
-                trace(port, "Connected");
-            } else if constexpr (std::is_same_v<F, InformationReceived>) {
-                trace(port, information_text(f.information));
-            } else if constexpr (std::is_same_v<F, Identified>) {
-                services_[port].device_version = f.device_version;
-                rows_.model(port, model_text(f));
-                wanted_.model = model_text(f);
-            } else if constexpr (std::is_same_v<F, ImageChosen>) {
-                auto& service = services_[port];
-                service.block_count = f.block_count;
-                const auto text = versions_text(service.device_version, f.version);
-                rows_.versions(port, text);
-                wanted_.version = text;
-            } else if constexpr (std::is_same_v<F, LocationAsked>) {
-                trace(port, "Check UpdateLocation");
-            } else if constexpr (std::is_same_v<F, Located>) {
-                const auto count = services_[port].block_count;
-                trace(port, location_text(f.location, count));
-                progress(port, thousandths(f.location.index_block_next, count));
-            } else if constexpr (std::is_same_v<F, LocationDone>) {
-                trace(port, "Check update location");
-            } else if constexpr (std::is_same_v<F, FirstBlock>) {
-                services_[port].pace.first_block(at);
-                trace(port, "Transfer first block");
-            } else if constexpr (std::is_same_v<F, Asked>) {
-                asked(port, at, f);
-            } else if constexpr (std::is_same_v<F, Ended>) {
-                ended(port, f.ending);
-            } else if constexpr (std::is_same_v<F, CatalogueRead>) {
-                catalogue_read(f);
-            } else if constexpr (std::is_same_v<F, FolderEmpty>) {
-                // Once images are there again the status line is cleared of its old news.
-                if (f.empty) {
-                    wanted_.status = no_firmware_files;
-                } else if (wanted_.status == no_firmware_files) {
-                    wanted_.status.clear();
-                }
-            } else if constexpr (std::is_same_v<F, PortCount>) {
-                trace({}, "Number of serialport: " + std::to_string(f.count));
-            } else if constexpr (std::is_same_v<F, PortWaiting>) {
-                rows_.waiting(port);
-            } else if constexpr (std::is_same_v<F, PortGone>) {
-                rows_.gone(port);
-            }
-        },
-        fact);
+// Once images are there again the status line is cleared of its old news.
+void WindowPresenter::on(const Port&, Nanos, const updater::FolderEmpty& folder) {
+    if (folder.empty) {
+        wanted_.status = no_firmware_files;
+    } else if (wanted_.status == no_firmware_files) {
+        wanted_.status.clear();
+    }
 }
+
+void WindowPresenter::on(const Port&, Nanos, const updater::PortCount& count) {
+    trace({}, "Number of serialport: " + std::to_string(count.count));
+}
+
+void WindowPresenter::on(const Port& port, Nanos, const updater::PortWaiting&) {
+    rows_.waiting(port);
+}
+
+void WindowPresenter::on(const Port& port, Nanos, const updater::PortGone&) { rows_.gone(port); }
 
 void WindowPresenter::rows_calls(std::vector<PageCall>& calls) {
     const bool bench = wanted_.rows.size() >= 2;

@@ -4,15 +4,14 @@
 // pace (about 30 times a second): each take gives only what changed since the last.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "presenter/page_calls.hpp"
 #include "presenter/trace_runs.hpp"
 #include "updater/bench_rows.hpp"
+#include "updater/port_transfers.hpp"
 #include "updater/service_events.hpp"
-#include "updater/transfer_pace.hpp"
 
 namespace gui::presenter {
 
@@ -40,27 +39,36 @@ public:
     const PageState& wanted() const { return wanted_; }
 
 private:
-    struct Service {
-        talvex::system::Version device_version{};
-        std::uint16_t block_count = 0;
-        updater::TransferPace pace{updater::PaceRule{182, 1000}};
-    };
+    using Port = std::string;
+    using Nanos = talvex::clock::Nanos;
 
-    void take_fact(const std::string& port, talvex::clock::Nanos at, const updater::Fact& fact);
-    void trace(const std::string& port, std::string line);
-    void status(const std::string& port, std::string text);
-    void progress(const std::string& port, std::int64_t thousandths);
-    void opening(const std::string& port, const updater::Opening& opening);
-    void asked(const std::string& port, talvex::clock::Nanos at, const updater::Asked& asked);
-    void ended(const std::string& port, updater::Ending ending);
-    void catalogue_read(const updater::CatalogueRead& read);
+    void on(const Port& port, Nanos at, const updater::Opening& opening);
+    void on(const Port& port, Nanos at, const updater::Connected& connected);
+    void on(const Port& port, Nanos at, const updater::InformationReceived& received);
+    void on(const Port& port, Nanos at, const updater::Identified& identified);
+    void on(const Port& port, Nanos at, const updater::ImageChosen& image);
+    void on(const Port& port, Nanos at, const updater::LocationAsked& asked);
+    void on(const Port& port, Nanos at, const updater::Located& located);
+    void on(const Port& port, Nanos at, const updater::LocationDone& done);
+    void on(const Port& port, Nanos at, const updater::FirstBlock& first);
+    void on(const Port& port, Nanos at, const updater::Asked& asked);
+    void on(const Port& port, Nanos at, const updater::Ended& ended);
+    void on(const Port& port, Nanos at, const updater::CatalogueRead& read);
+    void on(const Port& port, Nanos at, const updater::FolderEmpty& folder);
+    void on(const Port& port, Nanos at, const updater::PortCount& count);
+    void on(const Port& port, Nanos at, const updater::PortWaiting& waiting);
+    void on(const Port& port, Nanos at, const updater::PortGone& gone);
+
+    void trace(const Port& port, std::string line);
+    void status(const Port& port, std::string text);
+    void progress(const Port& port, std::int64_t thousandths);
     void rows_calls(std::vector<PageCall>& calls);
 
     PageState wanted_;
     PageState shown_;
     bool rows_shown_ = false;  // the page shows the bench's rows in place of the single view
     updater::BenchRows rows_;
-    std::map<std::string, Service> services_;
+    updater::PortTransfers transfers_{updater::PaceRule{182, 1000}};
     TraceRuns runs_;
     std::vector<std::string> trace_;
 };
