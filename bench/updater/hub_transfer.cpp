@@ -65,11 +65,13 @@ std::optional<Run> one_hub(std::size_t devices) {
         const auto ending = endings.find(ports[i]);
         const std::string verdict = sims[i]->verdict();
         const bool completed =
-            ending != endings.end() && ending->second.outcome == "Update Complete";
+            ending != endings.end() && ending->second.ending == updater::Ending::Completed;
         if (!completed || verdict.rfind("PASS", 0) != 0) {
             std::printf("  hub of %zu: %s ended \"%s\", device verdict: %s", devices,
                         ports[i].c_str(),
-                        ending == endings.end() ? "never" : ending->second.outcome.c_str(),
+                        ending == endings.end()
+                            ? "never"
+                            : std::string(updater::ending_name(ending->second.ending)).c_str(),
                         verdict.c_str());
             whole = false;
             continue;
