@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, Catalogue,
     testing::Values(
         CatalogueCase{"SixteenBytesIsNoImageSeventeenIs",
-                      {{"a.bin", 16, false}, {"b.bin", 17, true}, {"c.bin", 40'960, true}}},
+                      {{"a.bin", 16, false},
+                       {"b.bin", 17, true},
+                       {"c.bin", 40'960, true, ModelNumber::VelkarDroneP6}}},
         CatalogueCase{"SubfoldersAreNotLookedInto", {{"nested", 0, false}, {"p5.bin", 96, true}}},
         CatalogueCase{"UnknownModelIsStillAnImage",
                       {{"README.txt", 40, true, ModelNumber::None}, {"p5.bin", 96, true}}},
@@ -111,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{"EachModelKeepsItsOwnImage",
                       {{"p5.bin", 96, true},
                        {"p6.bin", 96, true, ModelNumber::VelkarDroneP6},
-                       {"p5-b.bin", 128, false}}},
+                       {"p5x.bin", 128, false}}},
         // Block indexes are 16 bits: an image of 65,536 blocks or more could not be sent whole.
         CatalogueCase{"ImagesPastTheBlockIndexRangeAreLeftOut",
                       {{"largest.bin", 1'048'575, true},
-                       {"too-large.bin", 1'048'576, false},
-                       {"p5.bin", 96, true}}}),
+                       {"too-large.bin", 1'048'576, false, ModelNumber::VelkarDroneP6},
+                       {"p6.bin", 96, true, ModelNumber::VelkarDroneP6}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Catalogue, MissingFolderGivesAnEmptyCatalogue) {

@@ -80,8 +80,12 @@ TEST_P(Cap, PortsBeyondSixteenWaitAndAreServedInPlugOrder) {
         links.hang_up(plugged[freed]);
         ASSERT_TRUE(wait_connected(17 + freed));
     }
+    // The first 16 begin together, in whatever order their threads run; the others in plug order.
     const auto events = engine.events();
-    EXPECT_EQ(opened(events), plugged);
+    auto served = opened(events);
+    ASSERT_EQ(served.size(), plugged.size());
+    EXPECT_TRUE(std::is_permutation(served.begin(), served.begin() + 16, plugged.begin()));
+    EXPECT_TRUE(std::equal(served.begin() + 16, served.end(), plugged.begin() + 16));
     for (std::size_t i = 0; i < 16; ++i)
         EXPECT_FALSE(has<updater::PortWaiting>(events, plugged[i])) << plugged[i];
     for (std::size_t freed = 0; freed < beyond; ++freed)
@@ -212,6 +216,7 @@ TEST_F(Idle, StopBeforeRunReturnsAtOnce) {
     auto environment = updater::Environment::real();
     environment.list_ports = [] { return std::optional<std::vector<std::string>>{}; };
     environment.firmware_folder = engine.install.firmware().string();
+    environment.wall = [] { return talvex::clock::wall_now() + std::chrono::seconds(1); };
     updater::Updater idle(environment);
     idle.stop();
     EXPECT_TRUE(idle.start(queue));
