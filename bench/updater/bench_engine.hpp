@@ -49,6 +49,15 @@ private:
     std::string pty_;
 };
 
+// `count` simulated devices paced at 57,600 baud, each given `image` to check what it receives.
+struct Devsims {
+    Devsims(std::size_t count, const std::filesystem::path& image);
+    std::vector<std::unique_ptr<Devsim>> sims;
+    std::vector<std::string> ports;  // empty when one did not start
+    // Every device's verdict was PASS (waiting for each to end).
+    bool all_passed();
+};
+
 // The process's resident memory now.
 long resident_kib();
 

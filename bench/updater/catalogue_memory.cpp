@@ -23,20 +23,19 @@ struct Served {
 // Plugs `devices` simulated devices into an engine on `folder`, waits for each first block.
 std::optional<Served> serve(const ScratchImage& image, const std::string& folder,
                             std::size_t devices) {
-    std::vector<std::unique_ptr<Devsim>> sims;
-    std::vector<std::string> ports;
-    for (std::size_t i = 0; i < devices; ++i) {
-        sims.push_back(std::make_unique<Devsim>("--time-limit 120000", image.file()));
-        if (sims.back()->pty().empty()) return std::nullopt;
-        ports.push_back(sims.back()->pty());
-    }
+    Devsims sims(devices, image.file());
+    if (sims.ports.empty()) return std::nullopt;
+    const auto& ports = sims.ports;
     Served served;
     {
         BenchEngine engine(image, ports, PortNews::Announced, false, folder);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         engine.plug();
         for (std::size_t i = 0; i < devices; ++i) {
-            if (!engine.wait_first_block(std::chrono::seconds(60))) return std::nullopt;
+            if (!engine.wait_first_block(std::chrono::seconds(60))) {
+                std::printf("catalogue memory: %zu of %zu devices began\n", i, devices);
+                return std::nullopt;
+            }
         }
         served.resident = resident_kib();
         const auto asked = Clock::now();
@@ -76,10 +75,7 @@ bool catalogue_memory() {
     const long idle = idle_resident(image, large);
     const auto one = serve(image, large, 1);
     const auto sixteen = serve(image, large, 16);
-    if (!one || !sixteen) {
-        std::printf("catalogue memory: the devices did not begin\n");
-        return false;
-    }
+    if (!one || !sixteen) return false;
     std::printf(
         "memory, 30 images of 1,048,575 bytes: idle %ld KiB, 1 device %ld KiB, 16 devices %ld "
         "KiB = %.3f x one device (target <= 1.2); after the stop %ld KiB\n",
@@ -92,10 +88,7 @@ bool catalogue_memory() {
     const auto many = fill_folder(image, "many", 3'000, 40'960);
     const long many_idle = idle_resident(image, many);
     const auto eight = serve(image, many, 8);
-    if (!eight) {
-        std::printf("catalogue memory: the devices did not begin\n");
-        return false;
-    }
+    if (!eight) return false;
     std::printf(
         "memory, 3,000 files of 40 KB: idle %ld KiB, 8 devices %ld KiB, after they ended %ld KiB "
         "(was 729 MB with 8 devices)\n",

@@ -40,16 +40,10 @@ struct Run {
 
 std::optional<Run> one_hub(std::size_t devices) {
     ScratchImage image(40'960);
-    std::vector<std::unique_ptr<Devsim>> sims;
-    std::vector<std::string> ports;
-    for (std::size_t i = 0; i < devices; ++i) {
-        sims.push_back(std::make_unique<Devsim>("--time-limit 120000", image.file()));
-        if (sims.back()->pty().empty()) {
-            std::printf("  hub of %zu: device %zu did not start\n", devices, i + 1);
-            return std::nullopt;
-        }
-        ports.push_back(sims.back()->pty());
-    }
+    Devsims devsims(devices, image.file());
+    if (devsims.ports.empty()) return std::nullopt;
+    const auto& ports = devsims.ports;
+    auto& sims = devsims.sims;
     BenchEngine engine(image, ports, PortNews::Announced, false);
     // After the engine's snapshot of the ports present, as devices plugged into a running program.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

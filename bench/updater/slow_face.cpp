@@ -17,22 +17,16 @@ constexpr std::size_t devices = 8;
 
 std::optional<double> eight_devices(std::chrono::milliseconds lag) {
     ScratchImage image(40'960);
-    std::vector<std::unique_ptr<Devsim>> sims;
-    std::vector<std::string> ports;
-    for (std::size_t i = 0; i < devices; ++i) {
-        sims.push_back(std::make_unique<Devsim>("--time-limit 120000", image.file()));
-        if (sims.back()->pty().empty()) return std::nullopt;
-        ports.push_back(sims.back()->pty());
-    }
+    Devsims sims(devices, image.file());
+    if (sims.ports.empty()) return std::nullopt;
+    const auto& ports = sims.ports;
     BenchEngine engine(image, ports, PortNews::Announced, false);
     engine.lag_per_batch(lag);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto plugged = engine.plug();
     const auto endings = engine.wait_ended(ports, std::chrono::seconds(120));
     // The line's own end: the device's verdict, whatever the face saw and when.
-    for (auto& sim : sims) {
-        if (sim->verdict().rfind("PASS", 0) != 0) return std::nullopt;
-    }
+    if (!sims.all_passed()) return std::nullopt;
     const auto last =
         std::ranges::max_element(endings, {}, [](const auto& ending) { return ending.second.at; });
     if (endings.size() != devices) return std::nullopt;

@@ -19,6 +19,23 @@ bool hub_transfer();
 bool catalogue_memory();
 bool slow_face();
 
+Devsims::Devsims(std::size_t count, const std::filesystem::path& image) {
+    for (std::size_t i = 0; i < count; ++i) {
+        sims.push_back(std::make_unique<Devsim>("--time-limit 120000", image));
+        if (sims.back()->pty().empty()) {
+            std::printf("  device %zu of %zu did not start\n", i + 1, count);
+            ports.clear();
+            return;
+        }
+        ports.push_back(sims.back()->pty());
+    }
+}
+
+bool Devsims::all_passed() {
+    return std::ranges::all_of(sims,
+                               [](auto& sim) { return sim->verdict().rfind("PASS", 0) == 0; });
+}
+
 long resident_kib() {
     std::ifstream status("/proc/self/status");
     std::string line;
