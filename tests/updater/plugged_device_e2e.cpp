@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "devsim_process.hpp"
 #include "engine_harness.hpp"
@@ -81,6 +84,28 @@ TEST_F(PluggedDevice, UnplugInMidTransferThenReplugCompletes) {
     EXPECT_EQ(std::get<updater::Ended>(facts_of(events, port).back()).ending,
               updater::Ending::Completed);
     EXPECT_TRUE(plug_harness::unplug("ttyUSB0"));
+}
+
+// A storm of plugs and pulls through the machine's own listing: each device is pulled once the
+// engine has opened it, in the same moment as the next one is plugged in, and each is served.
+TEST_F(PluggedDevice, EveryDeviceOfAStormIsServed) {
+    EngineHarness engine;
+    engine.use_real_port_listing();
+    engine.install.add_image("p5.bin", talvex::system::ModelNumber::VelkarDroneP5, {}, 4'096);
+    const auto image = (engine.install.firmware() / "p5.bin").string();
+    engine.start();
+    ASSERT_TRUE(engine.wait_for_listings(2));
+    std::vector<std::unique_ptr<DevsimProcess>> devices;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "ttyUSB" + std::to_string(i);
+        devices.push_back(std::make_unique<DevsimProcess>("--time-limit 10000 " + image));
+        ASSERT_TRUE(plug_harness::plug(name, devices.back()->pty()));
+        if (i >= 1) ASSERT_TRUE(plug_harness::unplug("ttyUSB" + std::to_string(i - 1)));
+        ASSERT_TRUE(engine.wait_for([&](const Events& e) {
+            return has<updater::Connected>(e, "/dev/" + name);
+        })) << name;
+    }
+    EXPECT_TRUE(plug_harness::unplug("ttyUSB5"));
 }
 
 }  // namespace
