@@ -1,7 +1,8 @@
 // Prints the engine's figures: the paced transfer against the wire limit with its CPU share, and
 // the answer latency on a bare pseudo-terminal, plug to first block, memory under a flood and a
-// bench of up to 16 devices on a hub; first, what the kernel alone costs per exchange. With the
-// argument "hub", only the hub.
+// bench of up to 16 devices on a hub, and one port's service against a minimal host; first, what
+// the kernel alone costs per exchange. With the argument "hub", only the hub; "host", only the
+// service against the minimal host.
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@ bool answer_latency();
 bool plug_to_first_block();
 bool flood_memory();
 bool hub_transfer();
+bool service_against_host();
 
 ScratchImage::ScratchImage(std::size_t size) {
     std::string pattern = (std::filesystem::temp_directory_path() / "engine-bench-XXXXXX").string();
@@ -137,6 +139,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::_Exit(hub ? 0 : 1);
     }
+    if (argc == 2 && std::strcmp(argv[1], "host") == 0) {
+        const bool host = bench::service_against_host();
+        std::fflush(stdout);
+        return host ? 0 : 1;
+    }
     // First, while the process has no other threads to copy into the child.
     const bool floor = bench::pty_round_trip();
     const bool paced = bench::paced_transfer();
@@ -144,7 +151,8 @@ int main(int argc, char** argv) {
     const bool plug = bench::plug_to_first_block();
     const bool flood = bench::flood_memory();
     const bool hub = bench::hub_transfer();
+    const bool host = bench::service_against_host();
     std::fflush(stdout);
     // Engine threads are left to end with the process.
-    std::_Exit(floor && paced && latency && plug && flood && hub ? 0 : 1);
+    std::_Exit(floor && paced && latency && plug && flood && hub && host ? 0 : 1);
 }

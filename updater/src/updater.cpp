@@ -5,7 +5,6 @@
 
 #include "bench_services.hpp"
 #include "catalogue.hpp"
-#include "device_check.hpp"
 #include "discovery.hpp"
 #include "face.hpp"
 #include "front_outputs.hpp"
