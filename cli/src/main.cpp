@@ -19,7 +19,7 @@
 #include "terminal/raw_mode.hpp"
 #include "terminal/screen_modes.hpp"
 #include "updater/event_queue.hpp"
-#include "updater/record/recorder.hpp"
+#include "updater/recorder.hpp"
 #include "updater/update_record.hpp"
 #include "updater/updater.hpp"
 #include "updater_options.hpp"

@@ -173,7 +173,7 @@ TEST(Trace, ListsTheCatalogueWithControlCharactersEscaped) {
     EXPECT_EQ(shown.trace,
               (std::vector<std::string>{
                   "\"/opt/velkar/velkar_updater\"", "\"/opt/velkar/firmware\" is Exists : true",
-                  "0 / Name: \"/opt/velkar/firmware/\\u{1b}]0;x\\u{7}.bin\"",
+                  "0 / Name: /opt/velkar/firmware/\\u{1b}]0;x\\u{7}.bin",
                   talvex::file::to_string(header), "Number of serialport: 2"}));
     EXPECT_TRUE(shown.calls.empty());
 }

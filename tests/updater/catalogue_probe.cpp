@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "catalogue/catalogue_read.hpp"
-#include "catalogue/quoted_path.hpp"
+#include "updater/quoted_path.hpp"
 
 int main() {
     const auto read = updater::read_catalogue(updater::Environment::real());

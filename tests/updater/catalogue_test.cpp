@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_read.hpp"
-#include "catalogue/quoted_path.hpp"
+#include "updater/quoted_path.hpp"
 #include "engine_harness.hpp"
 #include "talvex/sha256.hpp"
 

@@ -14,10 +14,6 @@ namespace {
 constexpr const char* no_firmware_files = "No firmware files";
 constexpr std::int64_t complete_thousandths = 100000;
 
-std::int64_t thousandths(std::uint16_t index, std::uint16_t count) {
-    return count == 0 ? 0 : std::int64_t{index} * complete_thousandths / count;
-}
-
 // The endings the page's status line shows; the others go to the console trace only, and the
 // status keeps its last text, as it always has.
 bool on_status_line(updater::Ending ending) {
@@ -34,6 +30,10 @@ void send_if_changed(std::vector<PageCall>& calls, const std::string& wanted, st
 }
 
 }  // namespace
+
+std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count) {
+    return count == 0 ? 0 : std::int64_t{index} * complete_thousandths / count;
+}
 
 void WindowPresenter::take(const updater::ServiceEvent& event) {
     std::visit([&](const auto& fact) { on(event.port, event.at, fact); }, event.fact);
@@ -93,7 +93,7 @@ void WindowPresenter::on(const Port& port, Nanos, const updater::LocationAsked&)
 void WindowPresenter::on(const Port& port, Nanos, const updater::Located& located) {
     const auto count = transfers_.block_count(port);
     trace(port, updater::location_text(located.location, count));
-    progress(port, thousandths(located.location.index_block_next, count));
+    progress(port, progress_thousandths(located.location.index_block_next, count));
 }
 
 void WindowPresenter::on(const Port& port, Nanos, const updater::LocationDone&) {
@@ -111,7 +111,7 @@ void WindowPresenter::on(const Port& port, Nanos at, const updater::Asked& asked
     if (due.time && asked.index != 0 && asked.of != 0) {
         status(port, updater::time_text(transfers_.elapsed_ms(port, at), asked.index, asked.of));
     }
-    if (due.progress) progress(port, thousandths(asked.index, asked.of));
+    if (due.progress) progress(port, progress_thousandths(asked.index, asked.of));
 }
 
 void WindowPresenter::on(const Port& port, Nanos, const updater::Ended& ended) {
@@ -136,7 +136,9 @@ void WindowPresenter::on(const Port&, Nanos, const updater::CatalogueRead& read)
     std::size_t number = 0;
     for (const auto& entry : read.images) {
         if (!entry.header) continue;
-        trace({}, std::to_string(number++) + " / Name: " + updater::quoted_path(entry.file));
+        // The listing has always named the file bare: only what could steer a terminal is escaped.
+        const std::string quoted = updater::quoted_path(entry.file);
+        trace({}, std::to_string(number++) + " / Name: " + quoted.substr(1, quoted.size() - 2));
         trace({}, talvex::file::to_string(*entry.header));
     }
 }

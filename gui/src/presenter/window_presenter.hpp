@@ -26,6 +26,9 @@ struct PageState {
     bool operator==(const PageState&) const = default;
 };
 
+// Block `index` of `count` in thousandths of a percent, truncated: what onProgress takes.
+std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count);
+
 class WindowPresenter {
 public:
     void take(const updater::ServiceEvent& event);
