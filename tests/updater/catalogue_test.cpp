@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "catalogue/catalogue_read.hpp"
-#include "updater/quoted_path.hpp"
 #include "engine_harness.hpp"
 #include "talvex/sha256.hpp"
+#include "updater/quoted_path.hpp"
 
 namespace {
 
