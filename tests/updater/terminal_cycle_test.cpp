@@ -1,5 +1,8 @@
-// The terminal program's cycle around an empty firmware folder, through the whole engine.
+// An empty firmware folder through the whole engine: told once however long it stays empty, and
+// an image copied in later is picked up without a restart.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine_harness.hpp"
 #include "flash_device.hpp"
@@ -7,29 +10,37 @@
 namespace {
 
 using namespace updater_test;
+using namespace std::chrono_literals;
 using talvex::system::ModelNumber;
-using Texts = std::vector<std::string>;
 
 constexpr talvex::system::Version image_version{.build = 28, .minor = 3, .major = 21};
 
-// An empty folder: "No firmware files" once, a cycle at the poll pace, and an image copied in
-// later is picked up without a restart.
-TEST(TerminalCycle, EmptyFolderIsReportedOnceAndALaterImageIsPickedUp) {
-    EngineHarness engine(FaceKind::Terminal);
+std::size_t told_empty(const Events& events) {
+    return static_cast<std::size_t>(std::ranges::count_if(events, [](const auto& event) {
+        const auto* told = std::get_if<updater::FolderEmpty>(&event.fact);
+        return told != nullptr && told->empty;
+    }));
+}
+
+TEST(EmptyFolder, IsToldOnceAndALaterImageIsPickedUp) {
+    EngineHarness engine;
     engine.start();
-    ASSERT_TRUE(engine.wait_for([](const Record& r) { return r.run_results.size() >= 5; }));
-    auto record = engine.record();
-    EXPECT_EQ(record.status, Texts{"No firmware files"});
-    EXPECT_EQ(std::count(record.run_results.begin(), record.run_results.end(), true), 0);
+    ASSERT_TRUE(engine.wait_for_listings(5));  // several looks at the ports with the folder empty
+    EXPECT_EQ(told_empty(engine.events()), 1u);
 
     const auto image =
         engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, image_version, 512);
-    ASSERT_TRUE(engine.wait_for_listings(3));  // the snapshot and polls of a cycle with the image
+    engine.advance(1s);  // the image has settled
     FlashDevice device(image, FlashPlan{});
     engine.set_ports({device.port()});
-    ASSERT_TRUE(engine.wait_for_status("Update Complete"));
+    ASSERT_TRUE(engine.wait_for([&](const Events& events) {
+        return std::ranges::any_of(events, [&](const auto& event) {
+            const auto* ended = std::get_if<updater::Ended>(&event.fact);
+            return event.port == device.port() && ended != nullptr;
+        });
+    }));
     EXPECT_TRUE(device.holds_image());
-    EXPECT_EQ(engine.record().status.at(0), "No firmware files");
+    EXPECT_EQ(told_empty(engine.events()), 1u);
 }
 
 }  // namespace
