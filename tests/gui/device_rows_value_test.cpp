@@ -22,13 +22,12 @@ TEST(DeviceRowsValue, IsAnArrayOfRowObjectsInPlugOrder) {
          false},
         {"/dev/ttyUSB0", "", "", 0.0, "Failed to Connect", true},
     };
-    EXPECT_EQ(
-        page_data(gui::device_rows_value(api, rows)),
-        R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
-        R"("progress":37210,"status":"12 sec / 30 sec / 42 sec","ended":false,)"
-        R"("place":"","tone":""},)"
-        R"({"port":"/dev/ttyUSB0","model":"","versions":"","progress":0,)"
-        R"("status":"Failed to Connect","ended":true,"place":"","tone":""}])");
+    EXPECT_EQ(page_data(gui::device_rows_value(api, rows)),
+              R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
+              R"("progress":37210,"status":"12 sec / 30 sec / 42 sec","ended":false,)"
+              R"("place":"","tone":""},)"
+              R"({"port":"/dev/ttyUSB0","model":"","versions":"","progress":0,)"
+              R"("status":"Failed to Connect","ended":true,"place":"","tone":""}])");
 }
 
 // Texts from devices and files stay data: quotes, markup and line ends are escaped, not run.
