@@ -38,4 +38,13 @@ int list_sockets() {
     return labels ? 0 : 1;
 }
 
+talvex::Result<std::function<std::string(const std::string& socket)>> socket_labeller() {
+    auto labels = talvex_sp::SocketLabels::read();
+    if (!labels) return talvex::Error{labels.error()};
+    return std::function<std::string(const std::string&)>(
+        [labels = std::move(*labels)](const std::string& socket) {
+            return labels.label(socket).value_or("");
+        });
+}
+
 }  // namespace command_line

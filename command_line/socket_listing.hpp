@@ -2,6 +2,7 @@
 // --list-sockets: the hub sockets of the serial devices plugged now, in the form of the sockets
 // file, so that a technician can plug one device into each socket and write the file from it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct PluggedPort {
 // without a socket gets a comment line that says so.
 std::string socket_lines(const std::vector<PluggedPort>& ports,
                          const talvex_sp::SocketLabels& labels);
+
+// The engine's socket labeller from the sockets file (none when the file is not there); an error
+// names the line of the file that is wrong.
+talvex::Result<std::function<std::string(const std::string& socket)>> socket_labeller();
 
 // Lists the ports through udev and prints their lines; the status for the program to end with.
 int list_sockets();

@@ -12,16 +12,18 @@
 #include <thread>
 #include <vector>
 
+#include "event_loop.hpp"
 #include "input/input_thread.hpp"
-#include "main_loop.hpp"
+#include "presenter/terminal_presenter.hpp"
 #include "program_version.hpp"
 #include "socket_listing.hpp"
 #include "terminal/curses_screen.hpp"
-#include "terminal/exit_signals.hpp"
+#include "terminal/fatal_errors.hpp"
+#include "terminal/program_signals.hpp"
 #include "terminal/raw_mode.hpp"
-#include "terminal/resize_signals.hpp"
 #include "terminal/screen_modes.hpp"
-#include "updater/firmware_folder.hpp"
+#include "updater/event_queue.hpp"
+#include "updater/recorder.hpp"
 #include "updater/update_record.hpp"
 #include "updater/updater.hpp"
 #include "updater_options.hpp"
@@ -30,87 +32,131 @@ namespace {
 
 namespace channel = updater::channel;
 
-template <class Work>
-talvex::Result<void> start_detached(const char* name, Work work) {
-    try {
-        std::thread(std::move(work)).detach();
-    } catch (const std::system_error& failure) {
-        return talvex::Error{std::string("starting the ") + name + " thread: " + failure.what()};
+// A thread that is told to stop and joined when its owner goes, whatever way the owner leaves.
+class JoinedThread {
+public:
+    template <class Work>
+    static talvex::Result<JoinedThread> start(const char* name, std::function<void()> stop,
+                                              Work work) {
+        try {
+            return JoinedThread(std::thread(std::move(work)), std::move(stop));
+        } catch (const std::system_error& failure) {
+            return talvex::Error{std::string("starting the ") + name +
+                                 " thread: " + failure.what()};
+        }
     }
-    return {};
-}
+    JoinedThread(JoinedThread&&) noexcept = default;
+    JoinedThread& operator=(JoinedThread&&) = delete;
+    ~JoinedThread() { join(); }
 
-// Runs the screen, the two threads and the main loop; the screen is released on return.
-talvex::Result<void> run_on_screen(talvex::UniqueFd resize, updater::Environment environment,
-                                   const cli::screen::ScreenTexts& first_texts) {
+    void join() {
+        if (!thread_.joinable()) return;
+        stop_();
+        thread_.join();
+    }
+
+private:
+    JoinedThread(std::thread thread, std::function<void()> stop)
+        : thread_(std::move(thread)), stop_(std::move(stop)) {}
+
+    std::thread thread_;
+    std::function<void()> stop_;
+};
+
+struct Program {
+    updater::Environment environment;
+    std::string first_status;
+    std::shared_ptr<updater::record::RecordSink> sink;  // null: no record
+};
+
+// Runs the screen, the input and engine threads and the event loop. Every thread is joined
+// before this returns, and every event the engine queued has reached the record.
+talvex::Result<int> run_on_screen(talvex::UniqueFd signals, Program program) {
     auto drawing = cli::terminal::CursesScreen::create();
     if (!drawing) return talvex::Error{drawing.error()};
     auto& screen = *drawing;
 
-    // Without its wake-up the main loop could not sleep; the terminal is given back on return.
     auto created = channel::Wakeup::create();
     if (!created) return talvex::Error{created.error()};
     auto wakeup = std::move(*created);
+    auto stop_input = channel::Wakeup::create();
+    if (!stop_input) return talvex::Error{stop_input.error()};
+    updater::EventQueue queue(wakeup);
+    updater::Updater engine(std::move(program.environment));
+    cli::presenter::TerminalPresenter presenter(program.first_status);
+    // A line that cannot be written turns records off; the screen says so under the outcome.
+    updater::record::Recorder recorder(
+        program.sink ? [&presenter, sink = program.sink](const updater::ServiceRecord& record) {
+            if (auto kept = sink->append(record); !kept) presenter.records_off(kept.error());
+        }
+                     : std::function<void(const updater::ServiceRecord&)>());
+
     auto [input_sender, input_receiver] = channel::make<cli::input::Event>(wakeup);
-    auto input = [events = std::move(input_sender), resize = std::move(resize), wakeup]() mutable {
-        pthread_setname_np(pthread_self(), "input");
-        const talvex::clock::Source clock = talvex::clock::steady_now;
-        cli::input::run_input_loop({STDIN_FILENO, resize.get()}, clock, events, *wakeup);
-    };
-    if (auto started = start_detached("input", std::move(input)); !started) return started;
+    auto input = JoinedThread::start(
+        "input", [stop = *stop_input] { stop->notify(); },
+        [events = std::move(input_sender), signals = std::move(signals), wakeup,
+         stop = *stop_input]() mutable {
+            pthread_setname_np(pthread_self(), "input");
+            const talvex::clock::Source clock = talvex::clock::steady_now;
+            cli::input::run_input_loop({STDIN_FILENO, signals.get(), stop->fd()}, clock, events,
+                                       *wakeup);
+        });
+    if (!input) return talvex::Error{input.error()};
+    auto engine_thread = JoinedThread::start(
+        "engine", [&engine] { engine.stop(); },
+        [&engine, &queue] {
+            pthread_setname_np(pthread_self(), "engine");
+            engine.start(queue);
+            engine.run(queue);
+        });
+    if (!engine_thread) return talvex::Error{engine_thread.error()};
 
-    auto [model_sender, model] = channel::make<std::string>(wakeup);
-    auto [version_sender, version] = channel::make<std::string>(wakeup);
-    auto [progress_sender, progress] = channel::make<std::string>(wakeup);
-    auto [status_sender, status] = channel::make<std::string>(wakeup);
-    auto [devices_sender, devices] = channel::make<updater::PortReport>(wakeup);
-    const std::string folder = updater::firmware_folder(environment).value_or("");
-    auto engine_work = [model = std::move(model_sender), version = std::move(version_sender),
-                        progress = std::move(progress_sender), status = std::move(status_sender),
-                        environment = std::move(environment),
-                        devices = std::move(devices_sender)]() mutable {
-        pthread_setname_np(pthread_self(), "engine");
-        auto engine = updater::Updater::terminal(std::move(environment));
-        for (;;) engine.run(model, version, progress, status, &devices);
+    cli::EventLoopParts parts{
+        .engine = queue,
+        .input = input_receiver,
+        .wakeup = *wakeup,
+        .draw =
+            [&screen](const cli::presenter::TerminalView& view) {
+                return screen.draw(cli::presenter::lay_out(screen.terminal_size(), view));
+            },
+        .record = [&recorder](const updater::ServiceEvent& event) { recorder.take(event); },
     };
-    if (auto started = start_detached("engine", std::move(engine_work)); !started) return started;
-
-    cli::EngineReceivers engine{std::move(model), std::move(version), std::move(progress),
-                                std::move(status)};
-    const cli::DrawScreen draw = [&screen](const cli::screen::ScreenState& state) {
-        return screen.draw(cli::screen::lay_out(screen.terminal_size(), state));
-    };
-    const cli::LoopExtras extras{.devices = &devices, .firmware_folder = folder};
-    return run_main_loop(draw, input_receiver, engine, *wakeup, first_texts, extras);
+    auto ended = run_event_loop(presenter, parts);
+    // Each cut service ends with its own Ended, so every device gets its whole record line.
+    engine_thread->join();
+    input->join();
+    cli::drain(queue, presenter, parts.record);
+    return ended;
 }
 
-talvex::Result<void> run_program(const command_line::Program& program,
-                                 const command_line::UpdaterOptions& options) {
-    auto environment = updater::Environment::real();
-    environment.firmware_folder = options.firmware_folder;
-    auto first_texts = cli::screen::initial_texts();
-    if (auto sink = updater::record::open_sink(options.log_file, program.name,
+talvex::Result<int> run_program(const command_line::Program& command,
+                                const command_line::UpdaterOptions& options) {
+    Program program{updater::Environment::real(), "Press any key to exit.", nullptr};
+    program.environment.firmware_folder = options.firmware_folder;
+    if (auto sink = updater::record::open_sink(options.log_file, command.name,
                                                command_line::program_version)) {
-        // A record that cannot be written turns records off; the update it tells of has ended.
-        environment.record = [sink = *sink](const updater::ServiceRecord& record) {
-            (void)sink->append(record);
-        };
+        program.sink = std::move(*sink);
     } else {
-        first_texts.status = updater::record::records_off(sink.error());
+        program.first_status = updater::record::records_off(sink.error());
     }
-    cli::terminal::give_back_on_exit_signals(STDIN_FILENO, STDOUT_FILENO);
+    if (auto labeller = command_line::socket_labeller()) {
+        program.environment.socket_label = std::move(*labeller);
+    } else {
+        program.first_status = "Hub socket labels are off: " + labeller.error();
+    }
+    auto signals = cli::terminal::open_program_signals();
+    if (!signals) return talvex::Error{signals.error()};
+    cli::terminal::give_back_on_fatal_errors(STDIN_FILENO, STDOUT_FILENO);
     auto raw = cli::terminal::enable_raw_mode(STDIN_FILENO);
     if (!raw) return talvex::Error{raw.error()};
     auto modes = cli::terminal::enter_screen_modes(STDOUT_FILENO);
     if (!modes) return talvex::Error{modes.error()};
-    auto resize = cli::terminal::open_resize_signals();
-    if (!resize) return talvex::Error{resize.error()};
-    if (auto ran = run_on_screen(std::move(*resize), std::move(environment), first_texts); !ran) {
-        return ran;
-    }
+    auto ended = run_on_screen(std::move(*signals), std::move(program));
+    if (!ended) return ended;
     // Give the terminal back in order; after a failing step the owners still undo the rest.
-    if (auto left = modes->undo(); !left) return left;
-    return raw->undo();
+    if (auto left = modes->undo(); !left) return talvex::Error{left.error()};
+    if (auto left = raw->undo(); !left) return talvex::Error{left.error()};
+    return ended;
 }
 
 }  // namespace
@@ -126,10 +172,11 @@ int main(int argc, char** argv) {
     if (parsed->options.list_sockets) return command_line::list_sockets();
     // Wide characters need the user's character set; numbers stay in the "C" locale.
     std::setlocale(LC_CTYPE, "");
-    const talvex::Result<void> outcome = run_program(program, parsed->options);
-    if (!outcome) std::fprintf(stderr, "Error: %s\n", outcome.error().c_str());
-    // The input and engine threads are never joined: they end with the process, right here,
-    // without running destructors of statics they might still use.
-    std::fflush(stdout);
-    std::_Exit(outcome ? EXIT_SUCCESS : EXIT_FAILURE);
+    const auto outcome = run_program(program, parsed->options);
+    if (!outcome) {
+        std::fprintf(stderr, "Error: %s\n", outcome.error().c_str());
+        return EXIT_FAILURE;
+    }
+    // A signal that ended the program is told the usual way: 128 + its number.
+    return *outcome == 0 ? EXIT_SUCCESS : 128 + *outcome;
 }

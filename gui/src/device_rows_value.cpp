@@ -4,21 +4,41 @@
 #include <cstdint>
 
 namespace gui {
+namespace {
+
+// The page's class for an outcome's colour; empty for the neutral look.
+std::string tone_name(updater::RowTone tone) {
+    switch (tone) {
+        case updater::RowTone::Complete:
+            return "complete";
+        case updater::RowTone::Failed:
+            return "failed";
+        case updater::RowTone::Neutral:
+            break;
+    }
+    return "";
+}
+
+}  // namespace
+
+ScriptValue device_row_value(const SciterApi& api, const updater::DeviceRow& row) {
+    ScriptValue object(api);
+    object.set_item("port", ScriptValue::text(api, row.port));
+    object.set_item("model", ScriptValue::text(api, row.model));
+    object.set_item("versions", ScriptValue::text(api, row.versions));
+    object.set_item(
+        "progress",
+        ScriptValue::integer(api, static_cast<std::int64_t>(std::llround(row.percent * 1000.0))));
+    object.set_item("status", ScriptValue::text(api, row.status));
+    object.set_item("ended", ScriptValue::boolean(api, row.ended));
+    object.set_item("place", ScriptValue::text(api, row.place));
+    object.set_item("tone", ScriptValue::text(api, tone_name(row.tone)));
+    return object;
+}
 
 ScriptValue device_rows_value(const SciterApi& api, const std::vector<updater::DeviceRow>& rows) {
     ScriptValue array(api);
-    for (const auto& row : rows) {
-        ScriptValue object(api);
-        object.set_item("port", ScriptValue::text(api, row.port));
-        object.set_item("model", ScriptValue::text(api, row.model));
-        object.set_item("versions", ScriptValue::text(api, row.versions));
-        object.set_item("progress",
-                        ScriptValue::integer(
-                            api, static_cast<std::int64_t>(std::llround(row.percent * 1000.0))));
-        object.set_item("status", ScriptValue::text(api, row.status));
-        object.set_item("ended", ScriptValue::boolean(api, row.ended));
-        array.append(object);
-    }
+    for (const auto& row : rows) array.append(device_row_value(api, row));
     return array;
 }
 

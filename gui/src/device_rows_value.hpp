@@ -8,8 +8,10 @@
 
 namespace gui {
 
-// Each row is {port, model, versions, progress, status, ended}; progress is in thousandths of a
-// percent, as onProgress takes it.
+// One row as {port, place, model, versions, progress, status, ended, tone}; progress is in
+// thousandths of a percent, as onProgress takes it; tone is "complete", "failed" or empty.
+ScriptValue device_row_value(const SciterApi& api, const updater::DeviceRow& row);
+// The rows in the order shown.
 ScriptValue device_rows_value(const SciterApi& api, const std::vector<updater::DeviceRow>& rows);
 
 }  // namespace gui

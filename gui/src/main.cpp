@@ -14,9 +14,11 @@
 #include "engine_library.hpp"
 #include "program_version.hpp"
 #include "script_bridge.hpp"
+#include "socket_listing.hpp"
 #include "updater/update_record.hpp"
 #include "updater_options.hpp"
 #include "window_host.hpp"
+#include "window_session.hpp"
 
 namespace {
 
@@ -24,22 +26,41 @@ constexpr std::uint32_t kWindowFlags = SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS
 // Large enough for a bench of 16 rows with every column whole.
 constexpr SciterRect kWindowFrame{0, 0, 960, 600};
 
-// The engine's surroundings as the command line sets them. Records that cannot be kept are
-// said as lines of the console trace: at the start, or for each record lost once a write failed.
-updater::Environment environment_for(const command_line::Program& program,
-                                     const command_line::UpdaterOptions& options) {
+// A line of the console trace, written whole at once.
+void trace_line(const std::string& text) {
+    const std::string line = text + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+// The engine's surroundings as the command line sets them, and the bench's socket labels.
+updater::Environment environment_for(const command_line::UpdaterOptions& options) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = options.firmware_folder;
-    if (auto sink = updater::record::open_sink(options.log_file, program.name,
-                                               command_line::program_version)) {
-        environment.record = [sink = *sink, trace = environment.trace](const auto& record) {
-            if (auto kept = sink->append(record); !kept) trace(kept.error());
-        };
+    if (auto labeller = command_line::socket_labeller()) {
+        environment.socket_label = std::move(*labeller);
     } else {
-        environment.trace(updater::record::records_off(sink.error()));
+        trace_line("Hub socket labels are off: " + labeller.error());
     }
     return environment;
 }
+
+// Records that cannot be kept are said as lines of the console trace: at the start, or for each
+// record lost once a write failed.
+std::function<void(const updater::ServiceRecord&)> record_sink_for(
+    const command_line::Program& program, const command_line::UpdaterOptions& options) {
+    auto sink = updater::record::open_sink(options.log_file, program.name,
+                                           command_line::program_version);
+    if (!sink) {
+        trace_line(updater::record::records_off(sink.error()));
+        return nullptr;
+    }
+    return [sink = *sink](const updater::ServiceRecord& record) {
+        if (auto kept = sink->append(record); !kept) trace_line(kept.error());
+    };
+    return environment;
+}
+
 
 }  // namespace
 
@@ -65,11 +86,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    gui::WindowSession session(environment_for(parsed->options), record_sink_for(program, parsed->options));
     {
         gui::WindowHost host(api, window);
         // Without its handler the page could never start the engine: say so rather than show a
         // window that does nothing.
-        if (!gui::attach_updater_handler(api, window, environment_for(program, parsed->options))) {
+        if (!gui::attach_updater_handler(api, window, session)) {
             std::cerr << "Failed to attach the updater to the window!\n";
             return 1;
         }
@@ -81,8 +103,10 @@ int main(int argc, char** argv) {
         gtk_window_present(toplevel);
         gtk_main();
     }
-    // The window is closed: end now, worker and transfer included. Running static destructors
-    // while the worker and WebKit's threads still use what they tear down could crash the exit.
+    // The window is closed: the engine stops, every cut device gets its record line.
+    session.stop();
     std::fflush(nullptr);
+    // Our own threads are joined; WebKit's are not ours to join, and running static destructors
+    // under them could crash the exit.
     std::_Exit(0);
 }

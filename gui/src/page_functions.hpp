@@ -1,12 +1,11 @@
 #pragma once
-// The four page functions that exec_task receives, as the engine's report outputs.
+// The page functions that exec_task receives: where the window presenter's calls go.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "script_value.hpp"
-#include "updater/window_outputs.hpp"
 
 namespace gui {
 
@@ -16,19 +15,17 @@ struct PageFunctions {
     ScriptValue version;
     ScriptValue progress;
     ScriptValue status;
-    std::optional<ScriptValue> devices;  // the rows of a bench, when the page shows them
+    std::optional<ScriptValue> devices;     // the rows of a bench, when the page shows them
+    std::optional<ScriptValue> device_row;  // one row of the bench, when the page takes it
 
     // Copies of the arguments of exec_task, in the order the page passes them: the four report
-    // functions, then the optional function of the bench rows.
+    // functions, then the optional functions of the bench rows and of one row.
     static PageFunctions copy_of(const SciterApi& api, const SciterValue* arguments,
                                  std::uint32_t count);
 
     bool show_text(const ScriptValue& function, const std::string& text) const {
         return function.call(ScriptValue::text(*api, text));
     }
-
-    // Outputs that call these functions; they stay valid while this object lives.
-    updater::WindowOutputs outputs() const;
 };
 
 }  // namespace gui

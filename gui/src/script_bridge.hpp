@@ -1,17 +1,17 @@
 #pragma once
-// The handler attached to the window: answers the page's view.exec_task call by starting the
-// update engine on a worker thread whose reports go to the page's functions.
+// The handler attached to the window: answers the page's view.exec_task call by handing the
+// page's functions to the program's session, which starts the engine.
 
 #include <cstdint>
 
 #include "sciter_api.h"
-#include "updater/environment.hpp"
+#include "window_session.hpp"
 
 namespace gui {
 
-// Attaches a fresh handler record to the window; the engine frees it when it detaches. Each
-// engine that exec_task starts works in `environment`.
-bool attach_updater_handler(const SciterApi& api, HWINDOW window, updater::Environment environment);
+// Attaches a fresh handler record to the window; the engine frees it when it detaches.
+// `session` must outlive the window.
+bool attach_updater_handler(const SciterApi& api, HWINDOW window, WindowSession& session);
 
 // The engine event groups the handler subscribes to.
 inline constexpr std::uint32_t kHandlerSubscription =

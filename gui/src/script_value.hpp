@@ -54,6 +54,11 @@ public:
         return api_->value_invoke(&value_, nullptr, 1, &argument.value_, nullptr, nullptr) ==
                SCITER_OK;
     }
+    // The same with two arguments; the call only reads them.
+    bool call(const ScriptValue& first, const ScriptValue& second) const {
+        SciterValue arguments[2] = {first.value_, second.value_};
+        return api_->value_invoke(&value_, nullptr, 2, arguments, nullptr, nullptr) == SCITER_OK;
+    }
 
 private:
     const SciterApi* api_;

@@ -39,8 +39,10 @@ bool is_control(char32_t code_point) {
 
 }  // namespace
 
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
+std::string quoted(std::string_view text) { return "\"" + escaped(text) + "\""; }
+
+std::string escaped(std::string_view text) {
+    std::string out;
     while (!text.empty()) {
         const auto first = utf8::decode_first(text);
         if (!first.value) {
@@ -57,7 +59,7 @@ std::string quoted(std::string_view text) {
         }
         text.remove_prefix(first.length);
     }
-    return out + "\"";
+    return out;
 }
 
 std::string json_string(std::string_view text) {

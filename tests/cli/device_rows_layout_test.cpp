@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "grid_text.hpp"
-#include "screen/screen_state.hpp"
+#include "presenter/terminal_view.hpp"
 
 namespace cli::screen {
 namespace {
@@ -158,14 +158,13 @@ class BenchScreen : public ::testing::TestWithParam<BenchCase> {};
 
 TEST_P(BenchScreen, ShowsOneLinePerDeviceInPlugOrder) {
     const BenchCase& c = GetParam();
-    ScreenState state;
-    static_cast<ScreenTexts&>(state) = initial_texts();
-    state.devices = bench(c.devices);
-    const CellGrid grid = lay_out(c.size, state);
+    presenter::TerminalView view;
+    view.rows = bench(c.devices);
+    const CellGrid grid = presenter::lay_out(c.size, view);
     EXPECT_EQ(grid.size(), c.size);
     if (c.devices < 2) {
         // One device keeps the single-device screen as it is.
-        EXPECT_EQ(grid, lay_out_screen(c.size, state));
+        EXPECT_EQ(grid, lay_out_screen(c.size, view.single));
         return;
     }
     EXPECT_EQ(trimmed(glyph_lines(grid)), c.lines);

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "terminal/exit_signals.hpp"
+#include "terminal/fatal_errors.hpp"
 #include "terminal/raw_mode.hpp"
 #include "terminal/screen_modes.hpp"
 
@@ -27,7 +27,7 @@ void fail(const std::string& how) {
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    cli::terminal::give_back_on_exit_signals(STDIN_FILENO, STDOUT_FILENO);
+    cli::terminal::give_back_on_fatal_errors(STDIN_FILENO, STDOUT_FILENO);
     auto raw = cli::terminal::enable_raw_mode(STDIN_FILENO);
     auto modes = cli::terminal::enter_screen_modes(STDOUT_FILENO);
     if (!raw || !modes) return 2;

@@ -23,11 +23,15 @@ std::string utf8(char32_t c) {
     return out;
 }
 
-// The two gauge looks get a letter only when whole; any other mix shows as '?'.
+// The gauge looks and the text colours get a letter only when whole; any other mix shows as '?'.
 char style_letter(const Cell& cell) {
     const Cell plain{.glyph = cell.glyph};
     Cell white = plain;
     white.foreground = Colour::White;
+    Cell green = plain;
+    green.foreground = Colour::Green;
+    Cell red = plain;
+    red.foreground = Colour::Red;
     Cell empty_gauge = plain;
     empty_gauge.foreground = Colour::Black;
     empty_gauge.background = Colour::LightGrey;
@@ -37,6 +41,8 @@ char style_letter(const Cell& cell) {
     filled_gauge.reverse_without_colours = true;
     if (cell == plain) return '.';
     if (cell == white) return 'W';
+    if (cell == green) return 'E';
+    if (cell == red) return 'R';
     if (cell == filled_gauge) return 'G';
     if (cell == empty_gauge) return 'D';
     return '?';

@@ -32,7 +32,7 @@ struct GaugeRows {
 struct LayoutCase {
     const char* name;
     Size size;
-    ScreenTexts texts;
+    SingleScreen screen;
     std::vector<Placement> glyphs;
     std::vector<Placement> white_text;
     GaugeRows gauge;
@@ -67,10 +67,13 @@ std::vector<std::string> expected_styles(const LayoutCase& c) {
     return lines;
 }
 
+const SingleScreen first_screen{
+    "velkar_updater_cli", "Waiting for new device.", {0.0, "0.0"}, "Press any key to exit.", ""};
+
 const std::vector<LayoutCase> layout_cases = {
     {"start_80x24",
      {80, 24},
-     initial_texts(),
+     first_screen,
      {{6, 31, "velkar_updater_cli"},
       {8, 28, "Waiting for new device."},
       {13, 38, "0.0%"},
@@ -81,7 +84,11 @@ const std::vector<LayoutCase> layout_cases = {
      {10, 15, 0, 76}},
     {"long_model_wraps_80x24",
      {80, 24},
-     {std::string(70, 'm') + " second", "21.1.5 -> 21.3.28", "50", "Transfer first block"},
+     {std::string(70, 'm') + " second",
+      "21.1.5 -> 21.3.28",
+      {50, "50"},
+      "Transfer first block",
+      ""},
      {{6, 5, std::string(70, 'm')},
       {7, 37, "second"},
       {8, 31, "21.1.5 -> 21.3.28"},
@@ -94,8 +101,11 @@ const std::vector<LayoutCase> layout_cases = {
      {10, 15, 38, 76}},
     {"one_line_rows_cut_40x12",
      {40, 12},
-     {"velkar_updater_cli", "Waiting for new device.", "100",
-      "UpdateLocation UpdateLocation { index_block_next: 0 } / 2049 / 0"},
+     {"velkar_updater_cli",
+      "Waiting for new device.",
+      {100, "100"},
+      "UpdateLocation UpdateLocation { index_block_next: 0 } / 2049 / 0",
+      ""},
      {{3, 11, "velkar_updater_cli"},
       {4, 8, "Waiting for new device."},
       {6, 18, "100%"},
@@ -106,7 +116,7 @@ const std::vector<LayoutCase> layout_cases = {
      {5, 6, 36, 36}},
     {"large_200x60",
      {200, 60},
-     {"VelkarDroneP5", "21.1.5 -> 21.3.28", "37.21", "12 sec / 30 sec / 42 sec"},
+     {"VelkarDroneP5", "21.1.5 -> 21.3.28", {37.21, "37.21"}, "12 sec / 30 sec / 42 sec", ""},
      {{13, 93, "VelkarDroneP5"},
       {19, 91, "21.1.5 -> 21.3.28"},
       {33, 97, "37.21%"},
@@ -115,16 +125,16 @@ const std::vector<LayoutCase> layout_cases = {
       {19, 91, "21.1.5 -> 21.3.28"},
       {46, 88, "12 sec / 30 sec / 42 sec"}},
      {25, 41, 73, 196}},
-    {"nothing_fits_4x4", {4, 4}, initial_texts(), {}, {}, {0, -1, 0, 0}},
-    {"nothing_fits_40x3", {40, 3}, initial_texts(), {}, {}, {0, -1, 0, 0}},
-    {"nothing_fits_0x0", {0, 0}, initial_texts(), {}, {}, {0, -1, 0, 0}},
+    {"nothing_fits_4x4", {4, 4}, first_screen, {}, {}, {0, -1, 0, 0}},
+    {"nothing_fits_40x3", {40, 3}, first_screen, {}, {}, {0, -1, 0, 0}},
+    {"nothing_fits_0x0", {0, 0}, first_screen, {}, {}, {0, -1, 0, 0}},
 };
 
 class ScreenLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ScreenLayout, ShowsTextsAndGaugeWhereExpected) {
     const LayoutCase& c = GetParam();
-    const CellGrid grid = lay_out_screen(c.size, c.texts);
+    const CellGrid grid = lay_out_screen(c.size, c.screen);
     EXPECT_EQ(grid.size(), c.size);
     EXPECT_EQ(glyph_lines(grid), expected_glyphs(c));
     EXPECT_EQ(style_lines(grid), expected_styles(c));

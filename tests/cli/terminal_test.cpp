@@ -51,7 +51,12 @@ public:
         fs::copy_file(program, dir / program.filename());
         fs::create_directory(dir / "firmware");
         fs::create_directory(dir / "empty");
-        std::ofstream(dir / "firmware" / "sample.bin") << std::string(64, 'x');
+        // A VelkarDroneP5 image of 48 bytes: a folder of files naming no known model holds no
+        // image.
+        const unsigned char header[16] = {0x05, 0x10, 0x04, 0x00, 0x1C, 0x00, 0x03, 0x15,
+                                          0x20, 0x00, 0x00, 0x00, 0xE5, 0x07, 0x05, 0x0C};
+        std::ofstream(dir / "firmware" / "sample.bin")
+            << std::string(std::begin(header), std::end(header)) << std::string(32, 'x');
         // stty.after appears whole (renamed into place), so a reader never sees it half written.
         const std::string command =
             "cd '" + dir.string() + "' && stty -g > stty.before; " + environment + "./" +

@@ -24,9 +24,10 @@ TEST(DeviceRowsValue, IsAnArrayOfRowObjectsInPlugOrder) {
     };
     EXPECT_EQ(page_data(gui::device_rows_value(api, rows)),
               R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
-              R"("progress":37210,"status":"12 sec / 30 sec / 42 sec","ended":false},)"
+              R"("progress":37210,"status":"12 sec / 30 sec / 42 sec","ended":false,)"
+              R"("place":"","tone":""},)"
               R"({"port":"/dev/ttyUSB0","model":"","versions":"","progress":0,)"
-              R"("status":"Failed to Connect","ended":true}])");
+              R"("status":"Failed to Connect","ended":true,"place":"","tone":""}])");
 }
 
 // Texts from devices and files stay data: quotes, markup and line ends are escaped, not run.
@@ -34,9 +35,10 @@ TEST(DeviceRowsValue, KeepsHostileTextsAsData) {
     const SciterApi& api = *SciterAPI();
     const std::vector<updater::DeviceRow> rows = {
         {"\"]);alert(1);//", "</script><b>", "a\\b\nc", 100.0, "Update Complete", true}};
-    EXPECT_EQ(page_data(gui::device_rows_value(api, rows)),
-              R"([{"port":"\"]);alert(1);//","model":"</script><b>","versions":"a\\b\u000ac",)"
-              R"("progress":100000,"status":"Update Complete","ended":true}])");
+    EXPECT_EQ(
+        page_data(gui::device_rows_value(api, rows)),
+        R"([{"port":"\"]);alert(1);//","model":"</script><b>","versions":"a\\b\u000ac",)"
+        R"("progress":100000,"status":"Update Complete","ended":true,"place":"","tone":""}])");
 }
 
 TEST(DeviceRowsValue, NoRowsGiveNothingWhichThePageTakesForNoBench) {

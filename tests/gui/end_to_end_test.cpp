@@ -225,21 +225,20 @@ TEST_F(EndToEnd, ClosingTheWindowMidTransferEndsTheProgramAtOnce) {
     EXPECT_EQ(program.process().wait_exit(20s), 0);
 }
 
-TEST_F(EndToEnd, WorkerEndsWithADiagnosticWhenThePageRefusesACall) {
+// The page's calls are made on the GTK thread and never waited for by the engine: a page whose
+// every function throws stops and slows nothing, the device is updated all the same.
+TEST_F(EndToEnd, APageThatThrowsOnEveryCallStopsNoUpdate) {
     Installation installation;
     const auto image = make_image(installation, 4096);
     RunningUpdater program(installation);
     ASSERT_NO_FATAL_FAILURE(start(program, installation));
-    // From now on every page function fails, so the engine refuses the worker's next call.
+    // From now on every page function fails.
     ASSERT_EQ(program.probe("eval window.$ = () => { throw new Error('page gone'); }, 1"),
               std::vector<std::string>{"value 1"});
     auto device = plug_device(image);
-    EXPECT_TRUE(program.process().read_until(
-        Stream::Err,
-        [](const auto& line) {
-            return line.find("the page refused a report") != std::string::npos;
-        },
-        60s));
+    const auto verdict = device->read_line(Stream::Out, 60s);
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->rfind("PASS", 0), 0u) << *verdict;
     EXPECT_EQ(program.dump()["status"].text, "");
     EXPECT_TRUE(program.process().running());
 }

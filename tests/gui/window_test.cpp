@@ -119,6 +119,18 @@ TEST_F(WaitingProgram, BenchRowsStandInForTheSingleViewFromTwoDevicesOn) {
                   "\"none,none,none,none,\"]"});
     EXPECT_EQ(program_->probe("eval document.querySelectorAll('#devices b').length"),
               std::vector<std::string>{"value 0"});
+    // One row changes alone, named by its socket's label, its outcome coloured.
+    const std::string done =
+        R"({"port":"/dev/ttyUSB1","place":"A1","model":"VelkarDroneP5",)"
+        R"("versions":"21.1.5 -> 21.3.28","progress":100000,"status":"Update Complete",)"
+        R"("ended":true,"tone":"complete"})";
+    EXPECT_EQ(program_->probe("eval onDeviceRow(0, " + done + "), " + kReadRows),
+              std::vector<std::string>{
+                  "value [[\"A1|VelkarDroneP5|21.1.5 -> 21.3.28|100.00%|Update Complete "
+                  "ended\",\"/dev/ttyUSB0|<b>x</b>||0.00%|Failed to Connect ended\"],"
+                  "\"none,none,none,none,\"]"});
+    EXPECT_EQ(program_->probe("eval document.querySelectorAll('#devices td.complete').length"),
+              std::vector<std::string>{"value 1"});
 
     const std::string one =
         R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"

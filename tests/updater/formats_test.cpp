@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
-#include "face.hpp"
-#include "time_estimate.hpp"
+#include "updater/time_estimate.hpp"
 
 namespace {
 
@@ -31,36 +30,6 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"at_the_start", 0, 2, 2'560, "0 sec / 0 sec / 0 sec"},
         // A device asking past the end makes the estimate shorter than the time already spent.
         TimeCase{"asked_past_the_end", 10'000, 3'000, 2'560, "10 sec / -2 sec / 8 sec"}),
-    talvex::testing_support::CaseName());
-
-struct ProgressCase {
-    const char* name;
-    std::uint16_t index;
-    std::uint16_t block_count;
-    const char* percent_text;
-    std::int64_t thousandths;
-};
-
-class ProgressValue : public testing::TestWithParam<ProgressCase> {};
-
-TEST_P(ProgressValue, EachFaceWritesItsOwnForm) {
-    const auto& c = GetParam();
-    EXPECT_EQ(updater::progress_value(updater::terminal_face(), c.index, c.block_count),
-              updater::Progress(std::string(c.percent_text)));
-    EXPECT_EQ(updater::progress_value(updater::window_face(), c.index, c.block_count),
-              updater::Progress(c.thousandths));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgressValue,
-    testing::Values(ProgressCase{"start", 0, 2'560, "0.00", 0},
-                    ProgressCase{"half_a_percent", 2, 400, "0.50", 500},
-                    ProgressCase{"fraction", 9'526, 25'600, "37.21", 37'210},
-                    ProgressCase{"complete", 2'560, 2'560, "100.00", 100'000},
-                    ProgressCase{"thirds", 1, 3, "33.33", 33'333},
-                    ProgressCase{"past_the_end", 9, 6, "150.00",
-                                 150'000},  // past the end: above 100, never a failure
-                    ProgressCase{"largest_image_complete", 65'535, 65'535, "100.00", 100'000}),
     talvex::testing_support::CaseName());
 
 }  // namespace

@@ -25,10 +25,13 @@ namespace fs = std::filesystem;
 ServiceRecord full_record() {
     ServiceRecord record;
     record.started = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
+    record.ended = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'012));
     record.host = "bench-07";
     record.program = "velkar_updater_cli";
     record.program_version = "0.2.0";
     record.port = "/dev/ttyUSB0";
+    record.socket = "1.3";
+    record.socket_label = "A1";
     record.usb_serial = "A1B2";
     record.usb_vendor = "0483";
     record.usb_product = "5740";
@@ -38,6 +41,7 @@ ServiceRecord full_record() {
     record.image_version = "21.3.28";
     record.image_sha256 = "ab";
     record.outcome = "Update Complete";
+    record.ending = "completed";
     record.seconds = 12.3456;
     record.resends = 2;
     return record;
@@ -45,13 +49,14 @@ ServiceRecord full_record() {
 
 TEST(RecordLine, HoldsEveryFieldInOrderOnOneLine) {
     EXPECT_EQ(to_json_line(full_record()),
-              "{\"time\":\"2023-11-14T22:13:20Z\",\"host\":\"bench-07\",\"program\":"
-              "\"velkar_updater_cli\",\"program_version\":\"0.2.0\",\"port\":\"/dev/"
-              "ttyUSB0\",\"usb_serial\":\"A1B2\","
+              "{\"time\":\"2023-11-14T22:13:20Z\",\"ended\":\"2023-11-14T22:13:32Z\","
+              "\"host\":\"bench-07\",\"program\":\"velkar_updater_cli\","
+              "\"program_version\":\"0.2.0\",\"port\":\"/dev/ttyUSB0\",\"socket\":\"1.3\","
+              "\"socket_label\":\"A1\",\"usb_serial\":\"A1B2\","
               "\"usb_vendor\":\"0483\",\"usb_product\":\"5740\",\"model\":\"VelkarDroneP5\","
               "\"device_version\":\"21.1.5\",\"image_file\":\"/opt/firmware/p5.bin\","
               "\"image_version\":\"21.3.28\",\"image_sha256\":\"ab\",\"outcome\":\"Update "
-              "Complete\",\"seconds\":12.346,\"resends\":2}\n");
+              "Complete\",\"ending\":\"completed\",\"seconds\":12.346,\"resends\":2}\n");
 }
 
 TEST(RecordLine, UnknownFieldsAreNull) {
@@ -59,7 +64,8 @@ TEST(RecordLine, UnknownFieldsAreNull) {
     record.port = "/dev/ttyACM0";
     record.outcome = "Failed to Connect";
     const std::string line = to_json_line(record);
-    EXPECT_NE(line.find("\"usb_serial\":null,\"usb_vendor\":null,\"usb_product\":null,"
+    EXPECT_NE(line.find("\"socket\":null,\"socket_label\":null,\"usb_serial\":null,"
+                        "\"usb_vendor\":null,\"usb_product\":null,"
                         "\"model\":null"),
               std::string::npos)
         << line;
@@ -78,10 +84,13 @@ TEST(RecordJournal, EntryHasTheRecordsIdItsLineAndEveryFieldByName) {
                   "PRIORITY=6",
                   "SYSLOG_IDENTIFIER=velkar_updater_cli",
                   "VELKAR_TIME=2023-11-14T22:13:20Z",
+                  "VELKAR_ENDED=2023-11-14T22:13:32Z",
                   "VELKAR_HOST=bench-07",
                   "VELKAR_PROGRAM=velkar_updater_cli",
                   "VELKAR_PROGRAM_VERSION=0.2.0",
                   "VELKAR_PORT=/dev/ttyUSB0",
+                  "VELKAR_SOCKET=1.3",
+                  "VELKAR_SOCKET_LABEL=A1",
                   "VELKAR_USB_SERIAL=A1B2",
                   "VELKAR_USB_VENDOR=0483",
                   "VELKAR_USB_PRODUCT=5740",
@@ -91,6 +100,7 @@ TEST(RecordJournal, EntryHasTheRecordsIdItsLineAndEveryFieldByName) {
                   "VELKAR_IMAGE_VERSION=21.3.28",
                   "VELKAR_IMAGE_SHA256=ab",
                   "VELKAR_OUTCOME=Update Complete",
+                  "VELKAR_ENDING=completed",
                   "VELKAR_SECONDS=12.346",
                   "VELKAR_RESENDS=2",
                   "VELKAR_RECORD=" + line.substr(0, line.size() - 1),

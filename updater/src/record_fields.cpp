@@ -27,10 +27,13 @@ std::vector<RecordField> record_fields(const ServiceRecord& record) {
     using Kind = RecordField::Kind;
     return {
         {"time", iso8601_utc(record.started)},
+        {"ended", iso8601_utc(record.ended)},
         {"host", record.host},
         {"program", record.program},
         {"program_version", record.program_version},
         {"port", record.port},
+        {"socket", record.socket},
+        {"socket_label", record.socket_label},
         {"usb_serial", record.usb_serial},
         {"usb_vendor", record.usb_vendor},
         {"usb_product", record.usb_product},
@@ -40,6 +43,7 @@ std::vector<RecordField> record_fields(const ServiceRecord& record) {
         {"image_version", record.image_version},
         {"image_sha256", record.image_sha256},
         {"outcome", record.outcome},
+        {"ending", record.ending},
         {"seconds", seconds_text(record.seconds), Kind::Number},
         {"resends", std::to_string(record.resends), Kind::Number},
     };

@@ -1,4 +1,4 @@
-#include "time_estimate.hpp"
+#include "updater/time_estimate.hpp"
 
 namespace updater {
 

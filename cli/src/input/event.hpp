@@ -19,6 +19,11 @@ struct InputFailure {
     std::string diagnostic;
 };
 
-using Event = std::variant<KeyPress, Tick, InputFailure>;
+// The program was told to end by a signal (SIGTERM, SIGINT, SIGHUP or SIGQUIT).
+struct ExitSignal {
+    int number = 0;
+};
+
+using Event = std::variant<KeyPress, Tick, InputFailure, ExitSignal>;
 
 }  // namespace cli::input

@@ -1,6 +1,7 @@
 #include "input/input_thread.hpp"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -53,11 +54,14 @@ private:
 
     // False once the loop must stop.
     bool pass() {
-        pollfd fds[] = {{sources_.terminal, POLLIN, 0}, {sources_.resize, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, static_cast<int>(timeout_ms()));
+        pollfd fds[] = {{sources_.terminal, POLLIN, 0},
+                        {sources_.signals, POLLIN, 0},
+                        {sources_.stop, POLLIN, 0}};
+        const int ready = ::poll(fds, 3, static_cast<int>(timeout_ms()));
         if (ready < 0 && errno != EINTR) return fail(system_error("waiting for terminal input"));
+        if (ready > 0 && fds[2].revents != 0) return false;
         if (ready > 0 && fds[0].revents != 0 && !read_keys()) return false;
-        if (ready > 0 && (fds[1].revents & POLLIN) != 0) take_resize();
+        if (ready > 0 && (fds[1].revents & POLLIN) != 0 && !take_signals()) return false;
         const std::int64_t now = now_ms();
         if (!pending_.empty() && now - pending_since_ >= sequence_wait_ms) {
             if (!events_.send(KeyPress{std::exchange(pending_, {})})) return false;
@@ -86,12 +90,15 @@ private:
         return true;
     }
 
-    // The main loop reads the new size itself; it only needs waking.
-    void take_resize() {
+    // On a resize the main loop reads the new size itself; it only needs waking.
+    bool take_signals() {
         signalfd_siginfo info;
-        while (::read(sources_.resize, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        while (::read(sources_.signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+            const int number = static_cast<int>(info.ssi_signo);
+            if (number != SIGWINCH && !events_.send(ExitSignal{number})) return false;
         }
         wakeup_.notify();
+        return true;
     }
 
     InputSources sources_;

@@ -1,6 +1,7 @@
 #pragma once
 // The input thread's work: the only reader of the terminal. It sends each key press, a tick every
-// 73 ms, and, when terminal input fails, that failure; it wakes the main loop on a resize.
+// 73 ms, each signal that ends the program, and, when terminal input fails, that failure; it
+// wakes the main loop on a resize.
 
 #include <string>
 
@@ -11,11 +12,12 @@
 namespace cli::input {
 
 struct InputSources {
-    int terminal;  // read for key presses
-    int resize;    // a signalfd that becomes readable on SIGWINCH
+    int terminal;   // read for key presses
+    int signals;    // a signalfd of SIGWINCH and the signals that end the program
+    int stop = -1;  // readable once the program ends; -1: none
 };
 
-// Returns after sending a failure, or when the main loop is gone.
+// Returns after sending a failure, when the main loop is gone, or once `stop` is readable.
 void run_input_loop(InputSources sources, const talvex::clock::Source& clock,
                     updater::channel::Sender<Event>& events, updater::channel::Wakeup& wakeup);
 

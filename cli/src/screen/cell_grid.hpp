@@ -7,7 +7,14 @@
 namespace cli::screen {
 
 // Places in the terminal's 16-colour palette; Default keeps the terminal's own colour.
-enum class Colour : std::int8_t { Default = -1, Black = 0, Green = 2, LightGrey = 7, White = 15 };
+enum class Colour : std::int8_t {
+    Default = -1,
+    Black = 0,
+    Red = 1,
+    Green = 2,
+    LightGrey = 7,
+    White = 15
+};
 
 struct Cell {
     char32_t glyph = U' ';

@@ -42,9 +42,23 @@ std::string percent_text(double percent) {
     return text;
 }
 
+// A row is called by its socket's label or socket where the bench knows it, else by its port.
 std::array<std::u32string, ColumnCount> cells_of(const updater::DeviceRow& row) {
-    return {to_cells(port_name(row.port)), to_cells(row.model), to_cells(row.versions),
-            std::u32string(), to_cells(row.status)};
+    const std::string_view name = row.place.empty() ? port_name(row.port) : row.place;
+    return {to_cells(name), to_cells(row.model), to_cells(row.versions), std::u32string(),
+            to_cells(row.status)};
+}
+
+Colour status_colour(updater::RowTone tone) {
+    switch (tone) {
+        case updater::RowTone::Complete:
+            return Colour::Green;
+        case updater::RowTone::Failed:
+            return Colour::Red;
+        case updater::RowTone::Neutral:
+            break;
+    }
+    return Colour::White;
 }
 
 // Port, model and versions are shown whole or not at all: a cut name or version would mislead.
@@ -75,13 +89,14 @@ Widths fit_columns(const std::vector<updater::DeviceRow>& rows, int line_width) 
     return widths;
 }
 
-// White text from `left`, cut at `width` cells and at the area's right edge.
-void put_text(CellGrid& grid, Rect area, int left, int line, int width, std::u32string_view text) {
+// Text from `left`, cut at `width` cells and at the area's right edge.
+void put_text(CellGrid& grid, Rect area, int left, int line, int width, std::u32string_view text,
+              Colour colour = Colour::White) {
     const int right = std::min(left + width, area.left + area.width);
     for (std::size_t i = 0; i < text.size() && left + static_cast<int>(i) < right; ++i) {
         Cell& cell = grid.at(left + static_cast<int>(i), line);
         cell.glyph = text[i];
-        cell.foreground = Colour::White;
+        cell.foreground = colour;
     }
 }
 
@@ -94,9 +109,10 @@ void draw_row(CellGrid& grid, Rect area, int line, const Widths& widths,
         const int width = std::min(widths[c], area.left + area.width - left);
         if (width <= 0) return;
         if (c == Gauge) {
-            draw_gauge(grid, Rect{left, line, width, 1}, percent_text(row.percent));
+            draw_gauge(grid, Rect{left, line, width, 1}, row.percent, percent_text(row.percent));
         } else {
-            put_text(grid, area, left, line, width, texts[c]);
+            const Colour colour = c == Status ? status_colour(row.tone) : Colour::White;
+            put_text(grid, area, left, line, width, texts[c], colour);
         }
         left += widths[c] + gap;
     }

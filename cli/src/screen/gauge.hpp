@@ -1,6 +1,6 @@
 #pragma once
-// The progress gauge: green fill on light grey, labelled in black with the progress text as
-// received; on a terminal without colours the filled part shows in reverse video.
+// The progress gauge: green fill on light grey, labelled in black as the program words the
+// progress; on a terminal without colours the filled part shows in reverse video.
 
 #include <string_view>
 
@@ -8,10 +8,11 @@
 
 namespace cli::screen {
 
-// The share of the gauge to fill, always within 0..1: the text read as a single-precision
-// decimal number, divided by 100, held to 0..1; 0 for NaN and for texts that are no number.
-double fill_ratio(std::string_view progress_text);
+// The share of the gauge to fill, always within 0..1: the percentage divided by 100 in single
+// precision, held to 0..1; 0 for NaN.
+double fill_ratio(double percent);
 
-void draw_gauge(CellGrid& grid, Rect area, std::string_view progress_text);
+// Filled to `percent`, labelled with `label` and "%".
+void draw_gauge(CellGrid& grid, Rect area, double percent, std::string_view label);
 
 }  // namespace cli::screen

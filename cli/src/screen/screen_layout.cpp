@@ -15,23 +15,18 @@ constexpr std::array<int, 7> row_shares{20, 10, 10, 30, 8, 12, 10};
 
 }  // namespace
 
-ScreenTexts initial_texts() {
-    return ScreenTexts{"velkar_updater_cli", "Waiting for new device.", "0.0",
-                       "Press any key to exit."};
-}
-
-CellGrid lay_out_screen(Size size, const ScreenTexts& texts, std::string_view follow_up) {
+CellGrid lay_out_screen(Size size, const SingleScreen& screen) {
     CellGrid grid(size);
     const auto rows = split_rows(inner_area(grid.size(), margin), row_shares);
-    draw_paragraph(grid, rows[1], texts.model);
-    draw_paragraph(grid, rows[2], texts.version);
-    draw_gauge(grid, rows[3], texts.progress);
-    if (follow_up.empty()) {
-        draw_paragraph(grid, rows[5], texts.status);
+    draw_paragraph(grid, rows[1], screen.model);
+    draw_paragraph(grid, rows[2], screen.version);
+    draw_gauge(grid, rows[3], screen.gauge.percent, screen.gauge.label);
+    if (screen.follow_up.empty()) {
+        draw_paragraph(grid, rows[5], screen.status);
     } else {
         const Rect status_and_below{rows[5].left, rows[5].top, rows[5].width,
                                     rows[5].height + rows[6].height};
-        draw_paragraph(grid, status_and_below, texts.status + "\n" + std::string(follow_up));
+        draw_paragraph(grid, status_and_below, screen.status + "\n" + screen.follow_up);
     }
     return grid;
 }

@@ -1,24 +1,34 @@
 #pragma once
-// The whole screen laid out from the four held texts, with no terminal involved.
+// The whole screen laid out from what it holds, with no terminal involved.
 
 #include <string>
-#include <string_view>
 
 #include "screen/cell_grid.hpp"
 
 namespace cli::screen {
 
-struct ScreenTexts {
-    std::string model;
-    std::string version;
-    std::string progress;
-    std::string status;
+// The gauge as shown: how full it is, and its label as the program words it.
+struct GaugeValue {
+    double percent = 0.0;
+    std::string label = "0.0";
+
+    bool operator==(const GaugeValue&) const = default;
 };
 
-// What the screen shows before the engine reports anything.
-ScreenTexts initial_texts();
+// The single-device screen: three texts, the gauge, and a `follow_up` line kept right under the
+// status (what the program waits for after a device was left alone, or the folder that held no
+// image); empty when there is nothing to add.
+struct SingleScreen {
+    std::string model;
+    std::string version;
+    GaugeValue gauge;
+    std::string status;
+    std::string follow_up;
 
-// A `follow_up` line stands right under the status, which then may use the blank row below it.
-CellGrid lay_out_screen(Size size, const ScreenTexts& texts, std::string_view follow_up = {});
+    bool operator==(const SingleScreen&) const = default;
+};
+
+// A follow-up line stands right under the status, which then may use the blank row below it.
+CellGrid lay_out_screen(Size size, const SingleScreen& screen);
 
 }  // namespace cli::screen

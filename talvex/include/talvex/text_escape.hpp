@@ -12,6 +12,8 @@ namespace talvex::text {
 // as \" \\ \n \r \t \0, any other control character (C0, DEL, C1) as \u{hex}, and a byte that is
 // not part of well-formed UTF-8 as \x{hex}. Other UTF-8 is kept as it is.
 std::string quoted(std::string_view text);
+// The same escapes without the quotes around, for a line that has always named a file bare.
+std::string escaped(std::string_view text);
 
 // The text as a JSON string, quotes included: a double quote and a backslash escaped by a
 // backslash, control characters below 0x20 and DEL as \u00hh; other bytes are kept as they are.

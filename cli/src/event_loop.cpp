@@ -1,0 +1,82 @@
+#include "event_loop.hpp"
+
+#include <chrono>
+#include <variant>
+
+namespace cli {
+namespace {
+
+using updater::channel::Receiver;
+using updater::channel::RecvStatus;
+
+struct PassEnd {
+    bool loop_over = false;
+    talvex::Result<int> outcome = 0;
+};
+
+// Every waiting input event; a key press or a failure ends the loop.
+PassEnd take_input(Receiver<input::Event>& events, bool& taken) {
+    input::Event event;
+    for (;;) {
+        switch (events.try_recv(event)) {
+            case RecvStatus::Empty:
+                return {};
+            case RecvStatus::Disconnected:
+                return {true,
+                        talvex::Error{"reading terminal input: the input thread has stopped"}};
+            case RecvStatus::Value:
+                break;
+        }
+        taken = true;
+        if (std::holds_alternative<input::KeyPress>(event)) return {true, 0};
+        if (const auto* signal = std::get_if<input::ExitSignal>(&event)) {
+            return {true, signal->number};
+        }
+        if (const auto* failure = std::get_if<input::InputFailure>(&event)) {
+            return {true, talvex::Error{failure->diagnostic}};
+        }
+    }
+}
+
+// Until the next drawing is due only input is taken, so a key press is never kept waiting. A
+// wake-up spent here is given back, so the pass after it still sees that news arrived.
+PassEnd pace(EventLoopParts& parts, std::chrono::nanoseconds drawn_at) {
+    const auto due = drawn_at + std::chrono::milliseconds(parts.frame_interval_ms);
+    bool woken = false;
+    PassEnd end;
+    for (auto now = parts.clock(); now < due && !end.loop_over; now = parts.clock()) {
+        woken |= parts.wakeup.wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+        bool taken = false;
+        end = take_input(parts.input, taken);
+    }
+    if (woken) parts.wakeup.notify();
+    return end;
+}
+
+}  // namespace
+
+bool drain(updater::EventQueue& engine, presenter::TerminalPresenter& presenter,
+           const RecordEvent& record) {
+    const auto events = engine.take_all();
+    for (const auto& event : events) {
+        presenter.take(event);
+        if (record) record(event);
+    }
+    return !events.empty();
+}
+
+talvex::Result<int> run_event_loop(presenter::TerminalPresenter& presenter, EventLoopParts& parts) {
+    for (;;) {
+        if (auto drawn = parts.draw(presenter.view()); !drawn) return talvex::Error{drawn.error()};
+        const auto drawn_at = parts.clock();
+        bool taken = drain(parts.engine, presenter, parts.record);
+        PassEnd end = take_input(parts.input, taken);
+        if (end.loop_over) return end.outcome;
+        // Every push notifies after queueing, so nothing queued can be missed by this wait.
+        if (!taken) parts.wakeup.wait();
+        end = pace(parts, drawn_at);
+        if (end.loop_over) return end.outcome;
+    }
+}
+
+}  // namespace cli

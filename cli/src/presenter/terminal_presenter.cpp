@@ -1,0 +1,147 @@
+#include "presenter/terminal_presenter.hpp"
+
+#include <cstdio>
+#include <utility>
+#include <variant>
+
+#include "updater/fact_words.hpp"
+#include "updater/time_estimate.hpp"
+
+namespace cli::presenter {
+namespace {
+
+constexpr const char* no_firmware_files = "No firmware files";
+
+float single_percent(std::uint16_t index, std::uint16_t count) {
+    return static_cast<float>(index) * 100.0F / static_cast<float>(count);
+}
+
+}  // namespace
+
+std::string percent_text(std::uint16_t index, std::uint16_t count) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(single_percent(index, count)));
+    return text;
+}
+
+TerminalPresenter::TerminalPresenter(std::string first_status)
+    : first_status_(std::move(first_status)) {
+    view_.single = screen::SingleScreen{.model = "velkar_updater_cli",
+                                        .version = "Waiting for new device.",
+                                        .gauge = {},
+                                        .status = first_status_,
+                                        .follow_up = {}};
+}
+
+void TerminalPresenter::take(const updater::ServiceEvent& event) {
+    std::visit([&](const auto& fact) { on(event.port, event.at, fact); }, event.fact);
+    view_.rows = rows_.rows();
+}
+
+void TerminalPresenter::say(const Port& port, std::string text) {
+    rows_.status(port, text);
+    view_.single.status = std::move(text);
+    view_.single.follow_up.clear();
+}
+
+void TerminalPresenter::progress(const Port& port, double percent, std::string label) {
+    rows_.progress(port, percent);
+    view_.single.gauge = screen::GaugeValue{percent, std::move(label)};
+}
+
+void TerminalPresenter::on(const Port& port, Nanos, const updater::Opening& opening) {
+    transfers_.opening(port);
+    rows_.opening(port, opening);
+    // A new device starts from a clean screen.
+    view_.single.model.clear();
+    view_.single.version.clear();
+    view_.single.gauge = {};
+    say(port, "Connect to : " + port);
+}
+
+void TerminalPresenter::on(const Port& port, Nanos, const updater::Connected&) {
+    say(port, "Connected");
+}
+
+// The device check's answers are not shown; during the transfer each one is, with a full gauge.
+void TerminalPresenter::on(const Port& port, Nanos, const updater::InformationReceived& received) {
+    if (!received.in_transfer) return;
+    say(port, updater::information_text(received.information));
+    progress(port, 100.0, "100");
+}
+
+void TerminalPresenter::on(const Port& port, Nanos, const updater::Identified& identified) {
+    transfers_.identified(port, identified);
+    rows_.model(port, updater::model_text(identified));
+    view_.single.model = updater::model_text(identified);
+}
+
+void TerminalPresenter::on(const Port& port, Nanos, const updater::ImageChosen& image) {
+    const auto text = transfers_.image_chosen(port, image);
+    rows_.versions(port, text);
+    view_.single.version = text;
+}
+
+void TerminalPresenter::on(const Port&, Nanos, const updater::LocationAsked&) {}
+
+void TerminalPresenter::on(const Port& port, Nanos, const updater::Located& located) {
+    const auto count = transfers_.block_count(port);
+    if (count == 0) return;
+    const auto percent = std::uint32_t{located.location.index_block_next} * 100 / count;
+    say(port, updater::location_text(located.location, count) + " / " + std::to_string(percent));
+}
+
+void TerminalPresenter::on(const Port& port, Nanos, const updater::LocationDone&) {
+    say(port, "Check update location");
+}
+
+void TerminalPresenter::on(const Port& port, Nanos at, const updater::FirstBlock&) {
+    transfers_.first_block(port, at);
+    say(port, "Transfer first block");
+}
+
+// Progress, then the time text, each once more than 70 ms have passed; nothing is shown while
+// the device is still at block 0.
+void TerminalPresenter::on(const Port& port, Nanos at, const updater::Asked& asked) {
+    const auto due = transfers_.asked(port, at);
+    if (asked.index == 0 || asked.of == 0) return;
+    if (due.progress) {
+        progress(port, static_cast<double>(single_percent(asked.index, asked.of)),
+                 percent_text(asked.index, asked.of));
+    }
+    if (due.time) {
+        say(port, updater::time_text(transfers_.elapsed_ms(port, at), asked.index, asked.of));
+    }
+}
+
+void TerminalPresenter::on(const Port& port, Nanos, const updater::Ended& ended) {
+    rows_.ended(port, ended.ending);
+    transfers_.ended(port);
+    view_.single.status = std::string(updater::ending_text(ended.ending));
+    // A device left alone keeps its reason on screen, above what the program waits for now.
+    view_.single.follow_up = updater::is_complete(ended.ending) ? "" : waiting_for_new_device;
+}
+
+void TerminalPresenter::on(const Port&, Nanos, const updater::CatalogueRead& read) {
+    folder_ = read.folder;
+}
+
+void TerminalPresenter::on(const Port&, Nanos, const updater::FolderEmpty& folder) {
+    if (folder.empty) {
+        view_.single.status = no_firmware_files;
+        view_.single.follow_up = folder_.empty() ? "" : "Looked in " + folder_;
+    } else if (view_.single.status == no_firmware_files) {
+        view_.single.status = first_status_;
+        view_.single.follow_up.clear();
+    }
+}
+
+void TerminalPresenter::on(const Port&, Nanos, const updater::PortCount&) {}
+
+void TerminalPresenter::on(const Port& port, Nanos, const updater::PortWaiting&) {
+    rows_.waiting(port);
+}
+
+void TerminalPresenter::on(const Port& port, Nanos, const updater::PortGone&) { rows_.gone(port); }
+
+}  // namespace cli::presenter

@@ -1,0 +1,62 @@
+#pragma once
+// The terminal program's words for the engine's facts: a pure fold of each event into what the
+// screen shows. Its texts, its report intervals (70 ms), its percentage text and what it keeps on
+// screen once a device is left alone are the terminal program's own.
+
+#include <string>
+
+#include "presenter/terminal_view.hpp"
+#include "updater/bench_rows.hpp"
+#include "updater/port_transfers.hpp"
+#include "updater/service_events.hpp"
+
+namespace cli::presenter {
+
+// "Waiting for connect New device.": kept under the reason a device was left alone.
+inline constexpr const char* waiting_for_new_device = "Waiting for connect New device.";
+
+// "45.70": block `index` of `count` in percent, worked out in single precision.
+std::string percent_text(std::uint16_t index, std::uint16_t count);
+
+class TerminalPresenter {
+public:
+    // `first_status` stands under the gauge until the engine says something.
+    explicit TerminalPresenter(std::string first_status);
+
+    void take(const updater::ServiceEvent& event);
+    // The record could not be kept: said under the status, where the follow-up stands.
+    void records_off(std::string text) { view_.single.follow_up = std::move(text); }
+    const TerminalView& view() const { return view_; }
+
+private:
+    using Port = std::string;
+    using Nanos = talvex::clock::Nanos;
+
+    void on(const Port& port, Nanos at, const updater::Opening& opening);
+    void on(const Port& port, Nanos at, const updater::Connected& connected);
+    void on(const Port& port, Nanos at, const updater::InformationReceived& received);
+    void on(const Port& port, Nanos at, const updater::Identified& identified);
+    void on(const Port& port, Nanos at, const updater::ImageChosen& image);
+    void on(const Port& port, Nanos at, const updater::LocationAsked& asked);
+    void on(const Port& port, Nanos at, const updater::Located& located);
+    void on(const Port& port, Nanos at, const updater::LocationDone& done);
+    void on(const Port& port, Nanos at, const updater::FirstBlock& first);
+    void on(const Port& port, Nanos at, const updater::Asked& asked);
+    void on(const Port& port, Nanos at, const updater::Ended& ended);
+    void on(const Port& port, Nanos at, const updater::CatalogueRead& read);
+    void on(const Port& port, Nanos at, const updater::FolderEmpty& folder);
+    void on(const Port& port, Nanos at, const updater::PortCount& count);
+    void on(const Port& port, Nanos at, const updater::PortWaiting& waiting);
+    void on(const Port& port, Nanos at, const updater::PortGone& gone);
+
+    void say(const Port& port, std::string text);
+    void progress(const Port& port, double percent, std::string label);
+
+    TerminalView view_;
+    updater::BenchRows rows_;
+    updater::PortTransfers transfers_{updater::PaceRule{70, 70}};
+    std::string first_status_;
+    std::string folder_;  // the firmware folder the engine read last
+};
+
+}  // namespace cli::presenter

@@ -1,0 +1,79 @@
+#pragma once
+// The window program's words for the engine's facts: a pure fold of each event into the page it
+// wants shown and the console trace. The program's own thread takes the page calls at its own
+// pace (about 30 times a second): each take gives only what changed since the last.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "presenter/page_calls.hpp"
+#include "presenter/trace_runs.hpp"
+#include "updater/bench_rows.hpp"
+#include "updater/port_transfers.hpp"
+#include "updater/service_events.hpp"
+
+namespace gui::presenter {
+
+// What the page shows, as the page functions have set it.
+struct PageState {
+    std::string model;
+    std::string version;
+    std::int64_t progress = 0;  // thousandths of a percent
+    std::string status;
+    std::vector<updater::DeviceRow> rows;
+
+    bool operator==(const PageState&) const = default;
+};
+
+// Block `index` of `count` in thousandths of a percent, truncated: what onProgress takes.
+std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count);
+
+class WindowPresenter {
+public:
+    void take(const updater::ServiceEvent& event);
+    // The trace lines to write since the last take, in order.
+    std::vector<std::string> take_trace();
+    // The page calls that bring the page from what it shows to what it should show.
+    std::vector<PageCall> take_calls();
+    // The program ends: the last runs of repeated lines are written.
+    void end_trace();
+
+    const PageState& wanted() const { return wanted_; }
+
+private:
+    using Port = std::string;
+    using Nanos = talvex::clock::Nanos;
+
+    void on(const Port& port, Nanos at, const updater::Opening& opening);
+    void on(const Port& port, Nanos at, const updater::Connected& connected);
+    void on(const Port& port, Nanos at, const updater::InformationReceived& received);
+    void on(const Port& port, Nanos at, const updater::Identified& identified);
+    void on(const Port& port, Nanos at, const updater::ImageChosen& image);
+    void on(const Port& port, Nanos at, const updater::LocationAsked& asked);
+    void on(const Port& port, Nanos at, const updater::Located& located);
+    void on(const Port& port, Nanos at, const updater::LocationDone& done);
+    void on(const Port& port, Nanos at, const updater::FirstBlock& first);
+    void on(const Port& port, Nanos at, const updater::Asked& asked);
+    void on(const Port& port, Nanos at, const updater::Ended& ended);
+    void on(const Port& port, Nanos at, const updater::CatalogueRead& read);
+    void on(const Port& port, Nanos at, const updater::FolderEmpty& folder);
+    void on(const Port& port, Nanos at, const updater::PortCount& count);
+    void on(const Port& port, Nanos at, const updater::PortWaiting& waiting);
+    void on(const Port& port, Nanos at, const updater::PortGone& gone);
+
+    void trace(const Port& port, std::string line);
+    void status(const Port& port, std::string text);
+    void progress(const Port& port, std::int64_t thousandths);
+    void rows_calls(std::vector<PageCall>& calls);
+
+    PageState wanted_;
+    PageState shown_;
+    bool rows_shown_ = false;  // the page shows the bench's rows in place of the single view
+    updater::BenchRows rows_;
+    updater::PortTransfers transfers_{updater::PaceRule{182, 1000}};
+    TraceRuns runs_;
+    std::vector<std::string> trace_;
+};
+
+}  // namespace gui::presenter

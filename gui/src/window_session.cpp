@@ -1,0 +1,135 @@
+#include "window_session.hpp"
+
+#include <glib-unix.h>
+
+#include <iostream>
+#include <type_traits>
+#include <variant>
+
+#include "device_rows_value.hpp"
+
+namespace gui {
+namespace {
+
+// About 30 page calls a second at most, however many devices report.
+constexpr gint64 frame_us = 33'000;
+
+}  // namespace
+
+WindowSession::WindowSession(updater::Environment environment,
+                             std::function<void(const updater::ServiceRecord&)> sink)
+    : wakeup_(updater::channel::Wakeup::create().value()),
+      queue_(wakeup_),
+      engine_(std::move(environment)),
+      recorder_(std::move(sink)) {
+    wakeup_source_ = g_unix_fd_add(wakeup_->fd(), G_IO_IN, &WindowSession::on_wakeup, this);
+}
+
+WindowSession::~WindowSession() {
+    stop();
+    if (wakeup_source_ != 0) g_source_remove(wakeup_source_);
+    if (frame_source_ != 0) g_source_remove(frame_source_);
+}
+
+bool WindowSession::exec_task(PageFunctions functions) {
+    page_.emplace(std::move(functions));
+    if (!started_) {
+        started_ = engine_.start(queue_);
+        // "No firmware files" is on the page before exec_task answers.
+        take_events();
+        shown_at_us_ = 0;
+        show();
+        engine_thread_ = std::thread([this] { engine_.run(queue_); });
+    }
+    return *started_;
+}
+
+void WindowSession::stop() {
+    if (!engine_thread_.joinable()) return;
+    engine_.stop();
+    engine_thread_.join();
+    take_events();
+    presenter_.end_trace();
+    write_trace();
+}
+
+gboolean WindowSession::on_wakeup(gint, GIOCondition, gpointer self) {
+    auto& session = *static_cast<WindowSession*>(self);
+    session.wakeup_->wait(std::chrono::milliseconds(0));
+    session.take_events();
+    session.show();
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean WindowSession::on_frame(gpointer self) {
+    auto& session = *static_cast<WindowSession*>(self);
+    session.frame_source_ = 0;
+    session.show();
+    return G_SOURCE_REMOVE;
+}
+
+void WindowSession::take_events() {
+    for (const auto& event : queue_.take_all()) {
+        presenter_.take(event);
+        recorder_.take(event);
+    }
+    write_trace();
+}
+
+void WindowSession::write_trace() {
+    const auto lines = presenter_.take_trace();
+    if (lines.empty()) return;
+    for (const auto& line : lines) std::cout << line << '\n';
+    std::cout.flush();
+}
+
+void WindowSession::show() {
+    if (!page_ || page_refused_ || frame_source_ != 0) return;
+    const gint64 now = g_get_monotonic_time();
+    if (now - shown_at_us_ < frame_us) {
+        const auto wait_ms = static_cast<guint>((frame_us - (now - shown_at_us_)) / 1000 + 1);
+        frame_source_ = g_timeout_add(wait_ms, &WindowSession::on_frame, this);
+        return;
+    }
+    shown_at_us_ = now;
+    for (const auto& call : presenter_.take_calls()) {
+        if (call_page(call)) continue;
+        // As before: a page that refuses a report gets no more, and no further update runs.
+        page_refused_ = true;
+        engine_.stop();
+        std::cerr << "velkar_updater: the page refused a report; updates stop until the program "
+                     "is started again\n";
+        return;
+    }
+}
+
+bool WindowSession::call_page(const presenter::PageCall& call) {
+    const PageFunctions& page = *page_;
+    return std::visit(
+        [&](const auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, presenter::ShowModel>) {
+                return page.show_text(page.model, c.text);
+            } else if constexpr (std::is_same_v<C, presenter::ShowVersion>) {
+                return page.show_text(page.version, c.text);
+            } else if constexpr (std::is_same_v<C, presenter::ShowStatus>) {
+                return page.show_text(page.status, c.text);
+            } else if constexpr (std::is_same_v<C, presenter::ShowProgress>) {
+                return page.progress.call(ScriptValue::integer(*page.api, c.thousandths));
+            } else if constexpr (std::is_same_v<C, presenter::ShowRows>) {
+                return !page.devices || page.devices->call(device_rows_value(*page.api, c.rows));
+            } else {
+                // A page without the one-row function gets the whole table instead.
+                if (page.device_row) {
+                    return page.device_row->call(
+                        ScriptValue::integer(*page.api, static_cast<std::int64_t>(c.index)),
+                        device_row_value(*page.api, c.row));
+                }
+                return !page.devices ||
+                       page.devices->call(device_rows_value(*page.api, presenter_.wanted().rows));
+            }
+        },
+        call);
+}
+
+}  // namespace gui

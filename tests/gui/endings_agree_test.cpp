@@ -1,0 +1,77 @@
+// One ending per service: a silent device, a transfer that hits its time limit and a device
+// unplugged mid-transfer each read the same on the terminal's row and single screen and in the
+// window's row and console trace.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "case_name.hpp"
+#include "presenter/terminal_presenter.hpp"
+#include "presenter/window_presenter.hpp"
+#include "service_script.hpp"
+
+namespace {
+
+using namespace updater_test;
+
+struct EndingCase {
+    std::string name;
+    ServiceScript script;
+    std::string text;
+};
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<EndingCase> cases() {
+    ServiceScript silent("/dev/ttyUSB1");
+    silent.add(0, updater::Connected{}).ended(1201, Ending::NoAnswer);
+    ServiceScript limited("/dev/ttyUSB1");
+    limited.identified_at(0).first_block_at(2402).asked(9000, 4).ended(302'403, Ending::TimeLimit);
+    ServiceScript unplugged("/dev/ttyUSB1");
+    unplugged.identified_at(0).first_block_at(2402).asked(3000, 600).ended(3100,
+                                                                           Ending::Disconnected);
+    return {{"SilentDevice", silent, "No answer from the device"},
+            {"TimeLimitedTransfer", limited, "Update not completed"},
+            {"UnpluggedDevice", unplugged, "Device disconnected"}};
+}
+
+// The case's device beside a second one still in service, so both programs show rows.
+std::vector<updater::ServiceEvent> on_a_bench(const ServiceScript& script) {
+    auto events = ServiceScript("/dev/ttyUSB0").events();
+    events.insert(events.end(), script.events().begin(), script.events().end());
+    return events;
+}
+
+class EndingsAgree : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingsAgree, OnTheTerminalsScreenAndRow) {
+    const auto& wanted = GetParam().text;
+    cli::presenter::TerminalPresenter alone("Press any key to exit.");
+    for (const auto& event : GetParam().script.events()) alone.take(event);
+    EXPECT_EQ(alone.view().single.status, wanted);
+
+    cli::presenter::TerminalPresenter bench("Press any key to exit.");
+    for (const auto& event : on_a_bench(GetParam().script)) bench.take(event);
+    ASSERT_EQ(bench.view().rows.size(), 2u);
+    EXPECT_EQ(bench.view().rows[1].status, wanted);
+    EXPECT_EQ(bench.view().rows[1].tone, updater::RowTone::Failed);
+}
+
+TEST_P(EndingsAgree, InTheWindowsTraceAndRow) {
+    const auto& wanted = GetParam().text;
+    gui::presenter::WindowPresenter window;
+    for (const auto& event : on_a_bench(GetParam().script)) window.take(event);
+    const auto trace = window.take_trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), wanted);
+    ASSERT_EQ(window.wanted().rows.size(), 2u);
+    EXPECT_EQ(window.wanted().rows[1].status, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, EndingsAgree, testing::ValuesIn(cases()),
+                         talvex::testing_support::CaseName{});
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The window program's words for the engine's facts: tables of event lists -> page calls and
+// console trace lines, the report intervals on the engine's clock, only what changed going to
+// the page, and the trace of a device that repeats itself kept short.
+
+#include "presenter/window_presenter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "case_name.hpp"
+#include "service_script.hpp"
+
+namespace gui::presenter {
+namespace {
+
+using namespace updater_test;
+
+// The page calls and trace lines, in order, when the page is brought up to date after each
+// event: what a page that keeps up sees.
+struct Shown {
+    std::vector<std::string> calls;
+    std::vector<std::string> trace;
+};
+
+Shown after_each(const std::vector<updater::ServiceEvent>& events) {
+    WindowPresenter presenter;
+    Shown shown;
+    for (const auto& event : events) {
+        presenter.take(event);
+        for (const auto& call : presenter.take_calls()) shown.calls.push_back(describe(call));
+        for (auto& line : presenter.take_trace()) shown.trace.push_back(std::move(line));
+    }
+    presenter.end_trace();
+    for (auto& line : presenter.take_trace()) shown.trace.push_back(std::move(line));
+    return shown;
+}
+
+const std::string info_ready =
+    "Received Information" +
+    talvex::protocol::to_string(information(talvex::system::ModeUpdate::Ready));
+const std::string info_complete =
+    "Received Information" +
+    talvex::protocol::to_string(information(talvex::system::ModeUpdate::Complete));
+
+TEST(OneDevice, UpdatedFromStartToEndGivesTheWindowsCallsAndTrace) {
+    const auto shown = after_each(flashed("/dev/ttyUSB0", 1, 2560).events());
+    const std::vector<std::string> first_calls = {
+        "onStatus(Connect to /dev/ttyUSB0)", "onModelNumber(VelkarDroneP5)",
+        "onFirmawareVersion(21.1.5 -> 21.3.28)",
+        // Located at block 0: the bar is at 0 already, so nothing is sent.
+        "onProgress(14296)",  // 183 ms on, block 366
+    };
+    ASSERT_GE(shown.calls.size(), first_calls.size());
+    EXPECT_EQ(std::vector<std::string>(shown.calls.begin(), shown.calls.begin() + 4), first_calls);
+    EXPECT_EQ(shown.calls.back(), "onProgress(100000)");
+    EXPECT_EQ(shown.calls[shown.calls.size() - 2], "onStatus(Update Complete)");
+    EXPECT_EQ(shown.trace,
+              (std::vector<std::string>{
+                  "Connect to : /dev/ttyUSB0", "Connected", info_ready, "Check UpdateLocation",
+                  "UpdateLocationUpdateLocation { index_block_next: 0 } / 2560",
+                  "Check update location", "Transfer first block", info_complete}));
+}
+
+// --- The progress and time texts on the engine's clock: time before progress.
+
+std::vector<std::string> timed_reports(const ServiceScript& script) {
+    WindowPresenter presenter;
+    std::vector<std::string> reports;
+    for (const auto& event : script.events()) {
+        presenter.take(event);
+        const auto ms = std::to_string(event.at.count() / 1'000'000 - 2402);
+        for (const auto& call : presenter.take_calls()) {
+            if (std::holds_alternative<ShowProgress>(call)) reports.push_back(ms + " progress");
+            if (const auto* status = std::get_if<ShowStatus>(&call);
+                status != nullptr && status->text.find(" sec / ") != std::string::npos) {
+                reports.push_back(ms + " time");
+            }
+        }
+    }
+    return reports;
+}
+
+struct PaceCase {
+    std::string name;
+    std::int64_t step_ms;
+    std::vector<std::string> first_reports;
+};
+void PrintTo(const PaceCase& c, std::ostream* out) { *out << c.name; }
+
+class ReportPace : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(ReportPace, ProgressEvery182msAndTheTimeTextEvery1000msTimeFirst) {
+    const auto reports = timed_reports(flashed("/dev/ttyUSB0", GetParam().step_ms));
+    const auto& expected = GetParam().first_reports;
+    ASSERT_GE(reports.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(reports.begin(), reports.begin() + expected.size()),
+              expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ReportPace,
+    testing::Values(PaceCase{"EveryMillisecond",
+                             1,
+                             {"183 progress", "366 progress", "549 progress", "732 progress",
+                              "915 progress", "1001 time", "1098 progress"}},
+                    PaceCase{"Every200ms",
+                             200,
+                             {"200 progress", "400 progress", "600 progress", "800 progress",
+                              "1000 progress", "1200 time", "1200 progress"}}),
+    talvex::testing_support::CaseName{});
+
+// A located block other than 0 moves the bar at once.
+TEST(ReportPace, TheBlockNamedInTheLocationWindowIsShownAtOnce) {
+    ServiceScript script("/dev/ttyUSB0");
+    script.identified_at(0).add(1300, updater::Located{talvex::protocol::UpdateLocation{1280}});
+    const auto shown = after_each(script.events());
+    EXPECT_EQ(shown.calls.back(), "onProgress(50000)");
+}
+
+// --- How each ending shows: in the status line, or in the trace only as it always was.
+
+struct EndingCase {
+    std::string name;
+    Ending ending;
+    std::string last_call;
+    std::string last_trace;
+};
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+class Endings : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(Endings, ShowInTheStatusOrTheTrace) {
+    ServiceScript script("/dev/ttyUSB0");
+    script.add(0, updater::Connected{}).ended(1201, GetParam().ending);
+    const auto shown = after_each(script.events());
+    EXPECT_EQ(shown.calls.back(), GetParam().last_call);
+    EXPECT_EQ(shown.trace.back(), GetParam().last_trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Endings,
+    testing::Values(EndingCase{"AlreadyComplete", Ending::AlreadyComplete,
+                               "onStatus(Update Complete)", "Connected"},
+                    EndingCase{"ApplicationMode", Ending::ApplicationMode,
+                               "onStatus(Reconnect with bootloader mode)", "Connected"},
+                    EndingCase{"NoImage", Ending::NoImageForModel,
+                               "onStatus(Can't find available firmware file)", "Connected"},
+                    EndingCase{"NoAnswer", Ending::NoAnswer, "onStatus(Connect to /dev/ttyUSB0)",
+                               "No answer from the device"},
+                    EndingCase{"FailedToConnect", Ending::FailedToConnect,
+                               "onStatus(Connect to /dev/ttyUSB0)", "Failed to Connect"},
+                    EndingCase{"PortInUse", Ending::PortInUse, "onStatus(Connect to /dev/ttyUSB0)",
+                               "Failed to Connect"},
+                    EndingCase{"Disconnected", Ending::Disconnected,
+                               "onStatus(Connect to /dev/ttyUSB0)", "Device disconnected"},
+                    EndingCase{"TimeLimit", Ending::TimeLimit, "onStatus(Connect to /dev/ttyUSB0)",
+                               "Update not completed"}),
+    talvex::testing_support::CaseName{});
+
+// --- The catalogue, the port count and the empty folder.
+
+TEST(Trace, ListsTheCatalogueWithControlCharactersEscaped) {
+    talvex::file::EncryptedBinaryHeader header;
+    header.model_number = talvex::system::ModelNumber::VelkarDroneP5;
+    updater::CatalogueRead read{"/opt/velkar/velkar_updater",
+                                "/opt/velkar/firmware",
+                                true,
+                                {{"/opt/velkar/firmware/\x1b]0;x\x07.bin", header}}};
+    const auto shown = after_each({at_ms(0, "", read), at_ms(0, "", updater::PortCount{2})});
+    EXPECT_EQ(shown.trace,
+              (std::vector<std::string>{
+                  "\"/opt/velkar/velkar_updater\"", "\"/opt/velkar/firmware\" is Exists : true",
+                  "0 / Name: /opt/velkar/firmware/\\u{1b}]0;x\\u{7}.bin",
+                  talvex::file::to_string(header), "Number of serialport: 2"}));
+    EXPECT_TRUE(shown.calls.empty());
+}
+
+TEST(Page, NoFirmwareFilesThenImagesClearTheStatus) {
+    const auto shown = after_each(
+        {at_ms(0, "", updater::FolderEmpty{true}), at_ms(5, "", updater::FolderEmpty{false})});
+    EXPECT_EQ(shown.calls, (std::vector<std::string>{"onStatus(No firmware files)", "onStatus()"}));
+}
+
+// --- A device that repeats itself writes its line once, and the count when the run ends.
+
+TEST(Trace, ARepeatedLineIsWrittenOnceWithItsCount) {
+    ServiceScript script("/dev/ttyUSB0");
+    script.identified_at(0).first_block_at(2402);
+    const auto update = information(talvex::system::ModeUpdate::Update);
+    for (int i = 0; i < 401; ++i) {
+        script.add(2500 + i, updater::InformationReceived{update, true});
+    }
+    script.ended(3000, Ending::Disconnected);
+    const auto trace = after_each(script.events()).trace;
+    const std::string line = "Received Information" + talvex::protocol::to_string(update);
+    ASSERT_GE(trace.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(trace.end() - 3, trace.end()),
+        (std::vector<std::string>{line, line + " (repeated 400 times)", "Device disconnected"}));
+}
+
+TEST(Trace, RunsOfTwoDevicesDoNotBreakEachOther) {
+    std::vector<updater::ServiceEvent> events;
+    for (int i = 0; i < 3; ++i) {
+        events.push_back(at_ms(i, "/dev/ttyUSB0", updater::Connected{}));
+        events.push_back(at_ms(i, "/dev/ttyUSB1", updater::Connected{}));
+    }
+    EXPECT_EQ(after_each(events).trace,
+              (std::vector<std::string>{"Connected", "Connected", "Connected (repeated 2 times)",
+                                        "Connected (repeated 2 times)"}));
+}
+
+// --- Only what changed goes to the page, however many events came between two takes.
+
+TEST(Page, ATakeAfterManyEventsSendsOnlyTheLatestOfEach) {
+    WindowPresenter presenter;
+    for (const auto& event : flashed("/dev/ttyUSB0", 1).events()) presenter.take(event);
+    std::vector<std::string> calls;
+    for (const auto& call : presenter.take_calls()) calls.push_back(describe(call));
+    EXPECT_EQ(calls, (std::vector<std::string>{"onModelNumber(VelkarDroneP5)",
+                                               "onFirmawareVersion(21.1.5 -> 21.3.28)",
+                                               "onStatus(Update Complete)", "onProgress(100000)"}));
+    EXPECT_TRUE(presenter.take_calls().empty());
+}
+
+TEST(Page, ABenchSendsItsTableThenSingleRowsThenTheSingleViewBack) {
+    WindowPresenter presenter;
+    const auto take = [&](const std::vector<updater::ServiceEvent>& events) {
+        for (const auto& event : events) presenter.take(event);
+        std::vector<std::string> calls;
+        for (const auto& call : presenter.take_calls()) calls.push_back(describe(call));
+        return calls;
+    };
+    EXPECT_EQ(take(ServiceScript("/dev/ttyUSB0").events()),
+              (std::vector<std::string>{"onStatus(Connect to /dev/ttyUSB0)"}));
+    EXPECT_EQ(take(ServiceScript("/dev/ttyUSB1").events()),
+              (std::vector<std::string>{"onDevices(/dev/ttyUSB0 |  |  | 0 | Connect to "
+                                        "/dev/ttyUSB0; /dev/ttyUSB1 |  |  | 0 | Connect to "
+                                        "/dev/ttyUSB1)"}));
+    EXPECT_EQ(take({at_ms(9, "/dev/ttyUSB1", identified())}),
+              (std::vector<std::string>{"onDeviceRow(1, /dev/ttyUSB1 | VelkarDroneP5 |  | 0 | "
+                                        "Connect to /dev/ttyUSB1)"}));
+    EXPECT_TRUE(take({at_ms(9, "/dev/ttyUSB1", updater::Connected{})}).empty());
+    EXPECT_EQ(take({at_ms(10, "/dev/ttyUSB0", updater::Ended{Ending::Disconnected, 0}),
+                    at_ms(10, "/dev/ttyUSB0", updater::PortGone{})}),
+              (std::vector<std::string>{"onDevices(/dev/ttyUSB1 | VelkarDroneP5 |  | 0 | "
+                                        "Connect to /dev/ttyUSB1)",
+                                        "onModelNumber(VelkarDroneP5)",
+                                        "onStatus(Connect to /dev/ttyUSB1)"}));
+}
+
+}  // namespace
+}  // namespace gui::presenter

@@ -1,0 +1,84 @@
+// The engine's one way out: pushing never blocks, progress is squeezed, nothing else is lost.
+#include "updater/event_queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace updater {
+namespace {
+
+ServiceEvent asked(const std::string& port, std::uint16_t index) {
+    return {port, {}, {}, Asked{index, 100, 0}};
+}
+ServiceEvent ended(const std::string& port) { return {port, {}, {}, Ended{Ending::Completed, 0}}; }
+ServiceEvent first_block(const std::string& port) { return {port, {}, {}, FirstBlock{}}; }
+
+// "port:kind[index]" for each event, to compare whole queues at a glance.
+std::vector<std::string> summary(const std::vector<ServiceEvent>& events) {
+    std::vector<std::string> lines;
+    for (const auto& event : events) {
+        std::string kind = std::holds_alternative<Asked>(event.fact)        ? "asked"
+                           : std::holds_alternative<Ended>(event.fact)      ? "ended"
+                           : std::holds_alternative<FirstBlock>(event.fact) ? "first"
+                                                                            : "other";
+        if (const auto* ask = std::get_if<Asked>(&event.fact)) kind += std::to_string(ask->index);
+        lines.push_back(event.port + ":" + kind);
+    }
+    return lines;
+}
+
+struct QueueCase {
+    const char* name;
+    std::vector<ServiceEvent> pushed;
+    std::vector<std::string> taken;
+};
+
+class EventQueueCases : public ::testing::TestWithParam<QueueCase> {};
+
+TEST_P(EventQueueCases, KeepsEveryFactButTheOverTakenProgress) {
+    EventQueue queue;
+    for (const auto& event : GetParam().pushed) queue.push(event);
+    EXPECT_EQ(summary(queue.take_all()), GetParam().taken);
+    EXPECT_TRUE(queue.take_all().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pushes, EventQueueCases,
+    ::testing::Values(QueueCase{"ProgressReplacesProgress",
+                                {asked("a", 1), asked("a", 2), asked("a", 3)},
+                                {"a:asked3"}},
+                      QueueCase{"OtherPortsDoNotSeparateProgress",
+                                {asked("a", 1), asked("b", 1), asked("a", 2), asked("b", 2)},
+                                {"a:asked2", "b:asked2"}},
+                      QueueCase{"AFactOfThePortKeepsEarlierProgress",
+                                {asked("a", 1), first_block("a"), asked("a", 2)},
+                                {"a:asked1", "a:first", "a:asked2"}},
+                      QueueCase{"EndedIsNeverReplaced",
+                                {asked("a", 1), ended("a"), ended("a"), asked("a", 2)},
+                                {"a:asked1", "a:ended", "a:ended", "a:asked2"}},
+                      QueueCase{"OtherFactsAreAllKept",
+                                {first_block("a"), first_block("a"), ended("b")},
+                                {"a:first", "a:first", "b:ended"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EventQueue, ProgressTakenIsNotReplaced) {
+    EventQueue queue;
+    queue.push(asked("a", 1));
+    EXPECT_EQ(summary(queue.take_all()), std::vector<std::string>{"a:asked1"});
+    queue.push(asked("a", 2));
+    EXPECT_EQ(summary(queue.take_all()), std::vector<std::string>{"a:asked2"});
+}
+
+TEST(EventQueue, NotifiesTheWakeupAfterEachPush) {
+    auto wakeup = channel::Wakeup::create();
+    ASSERT_TRUE(wakeup.ok());
+    EventQueue queue(wakeup.value());
+    queue.push(first_block("a"));
+    EXPECT_TRUE(wakeup.value()->wait(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(wakeup.value()->wait(std::chrono::milliseconds(0)));
+}
+
+}  // namespace
+}  // namespace updater
