@@ -30,7 +30,8 @@ Program updater_program(std::string_view name, std::string_view summary, Face fa
             "                  to FILE (default: /var/log/velkar-updater/updates.jsonl when\n"
             "                  writable, else $XDG_STATE_HOME/velkar-updater/updates.jsonl)\n" +
             (window ? "  --fullscreen    open the window over the whole screen\n"
-                    : "  --list-sockets  print the hub socket of each serial device plugged now, with\n"
+                    : "  --list-sockets  print the hub socket of each serial device plugged now, "
+                      "with\n"
                       "                  its label from /etc/velkar-updater/sockets, then end\n") +
             "  -h, --help      show this text\n"
             "  --version       show the program's version\n",

@@ -7,28 +7,35 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_state.hpp"
+#include "presenter/terminal_view.hpp"
 
 namespace {
 
-using cli::screen::ScreenState;
+using cli::presenter::TerminalView;
 using cli::screen::Size;
 
-ScreenState with_devices(int count) {
-    ScreenState state;
-    static_cast<cli::screen::ScreenTexts&>(state) = {"VelkarDroneP5", "21.1.5 -> 21.3.28", "37.21",
-                                                     "12 sec / 30 sec / 42 sec"};
+TerminalView with_devices(int count) {
+    TerminalView view;
+    view.single = {.model = "VelkarDroneP5",
+                   .version = "21.1.5 -> 21.3.28",
+                   .gauge = {37.21, "37.21"},
+                   .status = "12 sec / 30 sec / 42 sec",
+                   .follow_up = {}};
     for (int i = 0; i < count; ++i) {
-        state.devices.push_back({"/dev/ttyUSB" + std::to_string(i), "VelkarDroneP5",
-                                 "21.1." + std::to_string(i) + " -> 21.3.28", 6.25 * i,
-                                 "12 sec / 30 sec / 42 sec", false});
+        view.rows.push_back({.port = "/dev/ttyUSB" + std::to_string(i),
+                             .model = "VelkarDroneP5",
+                             .versions = "21.1." + std::to_string(i) + " -> 21.3.28",
+                             .percent = 6.25 * i,
+                             .status = "12 sec / 30 sec / 42 sec"});
     }
-    return state;
+    return view;
 }
 
 void lay_out(benchmark::State& bench, int columns, int rows, int devices) {
-    const ScreenState state = with_devices(devices);
-    for (auto _ : bench) benchmark::DoNotOptimize(cli::screen::lay_out(Size{columns, rows}, state));
+    const TerminalView view = with_devices(devices);
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(cli::presenter::lay_out(Size{columns, rows}, view));
+    }
 }
 
 BENCHMARK_CAPTURE(lay_out, single_device_80x24, 80, 24, 1);

@@ -49,8 +49,8 @@ updater::Environment environment_for(const command_line::UpdaterOptions& options
 // record lost once a write failed.
 std::function<void(const updater::ServiceRecord&)> record_sink_for(
     const command_line::Program& program, const command_line::UpdaterOptions& options) {
-    auto sink = updater::record::open_sink(options.log_file, program.name,
-                                           command_line::program_version);
+    auto sink =
+        updater::record::open_sink(options.log_file, program.name, command_line::program_version);
     if (!sink) {
         trace_line(updater::record::records_off(sink.error()));
         return nullptr;
@@ -58,9 +58,7 @@ std::function<void(const updater::ServiceRecord&)> record_sink_for(
     return [sink = *sink](const updater::ServiceRecord& record) {
         if (auto kept = sink->append(record); !kept) trace_line(kept.error());
     };
-    return environment;
 }
-
 
 }  // namespace
 
@@ -86,7 +84,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    gui::WindowSession session(environment_for(parsed->options), record_sink_for(program, parsed->options));
+    gui::WindowSession session(environment_for(parsed->options),
+                               record_sink_for(program, parsed->options));
     {
         gui::WindowHost host(api, window);
         // Without its handler the page could never start the engine: say so rather than show a

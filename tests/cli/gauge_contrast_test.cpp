@@ -73,7 +73,7 @@ TEST_P(GaugeContrast, LabelIsReadableOnTheFilledAndTheEmptyPart) {
     const Palette& palette = GetParam();
     screen::CellGrid grid({20, 1});
     // Half filled: the label "50.00%" stands across both parts.
-    screen::draw_gauge(grid, {0, 0, 20, 1}, "50.00");
+    screen::draw_gauge(grid, {0, 0, 20, 1}, 50.0, "50.00");
     int label_cells = 0;
     for (int column = 0; column < 20; ++column) {
         const screen::Cell& cell = grid.at(column, 0);

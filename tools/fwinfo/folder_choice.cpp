@@ -15,16 +15,15 @@ namespace {
 
 using talvex::system::ModelNumber;
 using updater::ImageCandidate;
-using talvex::text::quoted;
 
 std::string named_version(const ImageCandidate& image) {
-    return quoted(image.file) + ", version " +
+    return talvex::text::quoted(image.file) + ", version " +
            talvex::system::to_dotted_string(image.header.version);
 }
 
 std::string why_passed_over(const updater::PassedOver& passed,
                             const std::vector<ImageCandidate>& images) {
-    const std::string chosen = quoted(images[passed.chosen_instead].file);
+    const std::string chosen = talvex::text::quoted(images[passed.chosen_instead].file);
     switch (passed.reason) {
         case updater::PassOverReason::LowerVersion:
             return "a lower version than " + chosen;
@@ -42,7 +41,8 @@ auto model_order(ModelNumber model) {
 std::string left_out(const std::vector<FolderFile>& files) {
     std::string text;
     for (const auto& file : files) {
-        if (!file.image) text += "  " + quoted(file.name) + ": " + file.refusal + "\n";
+        if (!file.image)
+            text += "  " + talvex::text::quoted(file.name) + ": " + file.refusal + "\n";
     }
     return text.empty() ? text : "Left out\n" + text;
 }
@@ -80,7 +80,9 @@ talvex::Result<std::vector<FolderFile>> look_at_folder(const std::string& folder
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         names.push_back(entries->path().filename().string());
     }
-    if (error) return talvex::Error{"cannot list " + quoted(folder) + ": " + error.message()};
+    if (error)
+        return talvex::Error{"cannot list " + talvex::text::quoted(folder) + ": " +
+                             error.message()};
     std::vector<std::string> paths;
     for (const auto& name : names) paths.push_back(folder + "/" + name);
     const auto looks = look_as_the_updater(paths);

@@ -13,7 +13,8 @@ using talvex::system::ModeUpdate;
 Opening opening_of(const std::string& port, const Environment& environment) {
     auto usb = talvex_sp::find_usb_identity(port);
     std::string label;
-    if (!usb.socket.empty() && environment.socket_label) label = environment.socket_label(usb.socket);
+    if (!usb.socket.empty() && environment.socket_label)
+        label = environment.socket_label(usb.socket);
     return Opening{.usb_serial = std::move(usb.serial),
                    .usb_vendor = std::move(usb.vendor),
                    .usb_product = std::move(usb.product),
