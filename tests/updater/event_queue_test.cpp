@@ -71,13 +71,19 @@ TEST(EventQueue, ProgressTakenIsNotReplaced) {
     EXPECT_EQ(summary(queue.take_all()), std::vector<std::string>{"a:asked2"});
 }
 
-TEST(EventQueue, NotifiesTheWakeupAfterEachPush) {
+// One wake-up a batch: the pushes behind the first wait for the same take, and the first push
+// after a take wakes the taker again, so nothing queued is ever left unseen.
+TEST(EventQueue, WakesTheTakerOnceForEachBatch) {
     auto wakeup = channel::Wakeup::create();
     ASSERT_TRUE(wakeup.ok());
     EventQueue queue(wakeup.value());
     queue.push(first_block("a"));
+    queue.push(first_block("b"));
     EXPECT_TRUE(wakeup.value()->wait(std::chrono::milliseconds(0)));
+    EXPECT_EQ(queue.take_all().size(), 2u);
     EXPECT_FALSE(wakeup.value()->wait(std::chrono::milliseconds(0)));
+    queue.push(first_block("a"));
+    EXPECT_TRUE(wakeup.value()->wait(std::chrono::milliseconds(0)));
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ std::size_t last_of_port(const std::vector<ServiceEvent>& events, const std::str
 EventQueue::EventQueue(std::shared_ptr<channel::Wakeup> wakeup) : wakeup_(std::move(wakeup)) {}
 
 void EventQueue::push(ServiceEvent event) {
+    bool first = false;
     {
         const std::scoped_lock lock(mutex_);
+        first = events_.empty();
         const std::size_t last = std::holds_alternative<Asked>(event.fact)
                                      ? last_of_port(events_, event.port)
                                      : events_.size();
@@ -31,7 +33,8 @@ void EventQueue::push(ServiceEvent event) {
         else
             events_.push_back(std::move(event));
     }
-    if (wakeup_) wakeup_->notify();
+    // The taker takes all at once: one wake-up per batch spares a write and a wake per block.
+    if (wakeup_ && first) wakeup_->notify();
 }
 
 std::vector<ServiceEvent> EventQueue::take_all() {

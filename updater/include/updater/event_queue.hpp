@@ -13,7 +13,8 @@ namespace updater {
 
 class EventQueue {
 public:
-    // `wakeup` (may be null) is notified after each push.
+    // `wakeup` (may be null) is notified by a push that finds the queue empty: the taker takes
+    // every event at once, so one wake-up stands for all that come before it takes them.
     explicit EventQueue(std::shared_ptr<channel::Wakeup> wakeup = nullptr);
 
     // Never blocks. An Asked replaces the port's previous Asked when nothing of that port came
