@@ -1,8 +1,9 @@
 // Prints the engine's figures: the paced transfer against the wire limit with its CPU share, and
 // the answer latency on a bare pseudo-terminal, plug to first block (also during a copy into the
 // folder), memory under a flood, a bench of up to 16 devices on a hub, the shared catalogue's
-// memory and the stop, and a slow face; first, what the kernel alone costs per exchange. With an
-// argument ("hub", "memory", "slow-face", "plug"), only that one.
+// memory and the stop, a slow face, and one port's service against a minimal host; first, what
+// the kernel alone costs per exchange. With an argument ("hub", "memory", "slow-face", "plug",
+// "host"), only that one.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,7 @@ void write_image(const std::filesystem::path& file, std::size_t size, std::uint8
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
 }
+bool service_against_host();
 
 ScratchImage::ScratchImage(std::size_t size) {
     std::string pattern = (std::filesystem::temp_directory_path() / "engine-bench-XXXXXX").string();
@@ -171,6 +173,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return bench::catalogue_memory() ? 0 : 1;
     if (argc == 2 && std::strcmp(argv[1], "slow-face") == 0) return bench::slow_face() ? 0 : 1;
     if (argc == 2 && std::strcmp(argv[1], "plug") == 0) return bench::plug_to_first_block() ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "host") == 0) return bench::service_against_host() ? 0 : 1;
     // First, while the process has no other threads to copy into the child.
     const bool floor = bench::pty_round_trip();
     const bool paced = bench::paced_transfer();
@@ -180,6 +183,7 @@ int main(int argc, char** argv) {
     const bool hub = bench::hub_transfer();
     const bool memory = bench::catalogue_memory();
     const bool slow = bench::slow_face();
+    const bool host = bench::service_against_host();
     std::fflush(stdout);
-    return (floor && paced && latency && plug && flood && hub && memory && slow) ? 0 : 1;
+    return (floor && paced && latency && plug && flood && hub && memory && slow && host) ? 0 : 1;
 }

@@ -2,12 +2,12 @@
 
 #include "talvex_sp/drone.hpp"
 
-#include <thread>
 #include <utility>
 
 #include "talvex/communication/handler.hpp"
 #include "talvex/communication/transfer.hpp"
 #include "talvex/protocol/update.hpp"
+#include "wait_readable.hpp"
 
 namespace talvex_sp {
 
@@ -24,17 +24,26 @@ std::variant<SerialPort, std::string> open_or_reason(const std::string& path) {
 
 }  // namespace
 
-Drone::Drone(const std::string& path, talvex::clock::Source monotonic, talvex::clock::Source wall)
+Drone::Drone(const std::string& path, talvex::clock::Source monotonic, talvex::clock::Source wall,
+             CutSignal cut)
     : monotonic_(std::move(monotonic)),
       port_(open_or_reason(path)),
       receiver_(std::move(wall)),
       time_last_transfer_(monotonic_()),
       time_last_receive_(time_last_transfer_),
-      time_created_(time_last_transfer_) {}
+      time_created_(time_last_transfer_),
+      cut_(cut),
+      // A service cut before its link was made writes nothing at all.
+      cut_raised_(cut.raised()) {}
 
 bool Drone::is_connected() const { return std::holds_alternative<SerialPort>(port_); }
 
 const std::string* Drone::open_error() const { return std::get_if<std::string>(&port_); }
+
+bool Drone::in_use() const {
+    const auto* error = open_error();
+    return error != nullptr && *error == port_in_use_error;
+}
 
 talvex::protocol::Data Drone::check() {
     auto* port = std::get_if<SerialPort>(&port_);
@@ -53,25 +62,28 @@ talvex::protocol::Data Drone::check() {
     return talvex::communication::handler::check(receiver_.get_header(), receiver_.get_data());
 }
 
+// The cut is learnt here, where the service sleeps anyway, so the busy path costs nothing more.
 void Drone::wait(talvex::clock::Nanos deadline) {
+    if (cut_raised_) return;
     const auto left = deadline - monotonic_();
     auto* port = std::get_if<SerialPort>(&port_);
-    // A port that never opened has nothing to say: the wait lasts to the deadline.
-    if (port == nullptr) {
-        if (left > talvex::clock::Nanos(0)) std::this_thread::sleep_for(left);
+    if (port != nullptr) {
+        cut_raised_ = port->wait(left, cut_.fd);
         return;
     }
-    port->wait(left);
+    // A port that never opened has nothing to say: the wait lasts to the deadline or the cut.
+    pollfd watched{.fd = cut_.fd, .events = POLLIN, .revents = 0};
+    cut_raised_ = wait_readable(std::span(&watched, 1), left) && (watched.revents & POLLIN) != 0;
 }
 
 bool Drone::gone() const {
     const auto* port = std::get_if<SerialPort>(&port_);
-    return port != nullptr && port->gone();
+    return cut_raised_ || (port != nullptr && port->gone());
 }
 
 bool Drone::send(std::span<const std::uint8_t> frame) {
     auto* port = std::get_if<SerialPort>(&port_);
-    if (port == nullptr || frame.empty()) return false;
+    if (port == nullptr || frame.empty() || cut_raised_) return false;
     // A frame cut short would only be dropped by the device's CRC check, so it is not a success:
     // the rest is written while the port keeps accepting bytes.
     while (!frame.empty()) {

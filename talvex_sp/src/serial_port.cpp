@@ -12,9 +12,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "wait_readable.hpp"
 
 namespace talvex_sp {
 namespace {
@@ -69,8 +72,7 @@ talvex::Result<SerialPort> SerialPort::open(const std::string& path) {
     // The exclusive-open flag does not bind root; an advisory lock does, so two updaters never
     // share one device.
     if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        return talvex::Error{errno == EWOULDBLOCK ? "Port in use by another program"
-                                                  : std::strerror(errno)};
+        return talvex::Error{errno == EWOULDBLOCK ? port_in_use_error : std::strerror(errno)};
     }
     if (ioctl(fd.get(), TIOCEXCL) != 0 || !configure_line(fd.get())) {
         return talvex::Error{std::strerror(errno)};
@@ -114,16 +116,14 @@ std::optional<std::size_t> SerialPort::write(std::span<const std::uint8_t> bytes
     return static_cast<std::size_t>(count);
 }
 
-void SerialPort::wait(std::chrono::nanoseconds timeout) {
-    if (gone_) return;
-    if (timeout < std::chrono::nanoseconds(0)) timeout = std::chrono::nanoseconds(0);
-    const timespec limit{.tv_sec = static_cast<time_t>(timeout.count() / 1'000'000'000),
-                         .tv_nsec = static_cast<long>(timeout.count() % 1'000'000'000)};
-    pollfd watched{.fd = fd_.get(), .events = POLLIN, .revents = 0};
+bool SerialPort::wait(std::chrono::nanoseconds timeout, int also) {
+    if (gone_) return false;
+    std::array<pollfd, 2> watched{{{.fd = fd_.get(), .events = POLLIN, .revents = 0},
+                                   {.fd = also, .events = POLLIN, .revents = 0}}};
+    if (!wait_readable(watched, timeout)) return false;
     // A hung-up line also reads as readable, with nothing to read: it must not look like bytes.
-    if (::ppoll(&watched, 1, &limit, nullptr) > 0 && (watched.revents & gone_events) != 0) {
-        gone_ = true;
-    }
+    if ((watched[0].revents & gone_events) != 0) gone_ = true;
+    return (watched[1].revents & POLLIN) != 0;
 }
 
 }  // namespace talvex_sp

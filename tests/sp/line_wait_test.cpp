@@ -1,7 +1,10 @@
-// How the link sleeps: until the device speaks, goes, or the caller's deadline; and how a second
-// program is kept off a port in use. Real pseudo-terminals play the device.
+// How the link sleeps: until the device speaks, goes, its service is cut, or the caller's
+// deadline; and how a second program is kept off a port in use. Real pseudo-terminals play the
+// device.
 
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ostream>
@@ -9,6 +12,7 @@
 
 #include "link_helpers.hpp"
 #include "pty_pair.hpp"
+#include "talvex/unique_fd.hpp"
 #include "talvex_sp/drone.hpp"
 
 namespace {
@@ -26,7 +30,13 @@ std::chrono::milliseconds timed_wait(Drone& drone, talvex::clock::Nanos limit) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
 }
 
-enum class Wakes { OnBytes, OnHangUp };
+enum class Wakes { OnBytes, OnHangUp, OnCut };
+
+// An eventfd raised for good, as the engine raises a service's cut.
+void raise(const talvex::UniqueFd& cut) {
+    const std::uint64_t one = 1;
+    ASSERT_EQ(::write(cut.get(), &one, sizeof one), 8);
+}
 
 struct WakeCase {
     const char* name;
@@ -39,13 +49,17 @@ class LinkWait : public testing::TestWithParam<WakeCase> {};
 
 TEST_P(LinkWait, EndsAsSoonAsTheLineHasNewsLongBeforeTheDeadline) {
     sp_test::PtyPair pty;
-    Drone drone(pty.device_path());
-    std::thread device([&pty] {
+    const talvex::UniqueFd cut(::eventfd(0, EFD_CLOEXEC));
+    Drone drone(pty.device_path(), talvex::clock::steady_now, talvex::clock::wall_now,
+                talvex_sp::CutSignal{cut.get()});
+    std::thread device([&pty, &cut] {
         std::this_thread::sleep_for(50ms);
         if (GetParam().cause == Wakes::OnBytes) {
             pty.send_to_link(sp_test::update_location_frame(7));
-        } else {
+        } else if (GetParam().cause == Wakes::OnHangUp) {
             pty.hang_up();
+        } else {
+            raise(cut);
         }
     });
     const auto waited = timed_wait(drone, 20s);
@@ -63,7 +77,8 @@ TEST_P(LinkWait, EndsAsSoonAsTheLineHasNewsLongBeforeTheDeadline) {
 
 INSTANTIATE_TEST_SUITE_P(Causes, LinkWait,
                          testing::Values(WakeCase{"BytesArrive", Wakes::OnBytes, false},
-                                         WakeCase{"DeviceHangsUp", Wakes::OnHangUp, true}),
+                                         WakeCase{"DeviceHangsUp", Wakes::OnHangUp, true},
+                                         WakeCase{"ServiceIsCut", Wakes::OnCut, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinkWait, AQuietLineSleepsUntilTheDeadline) {
@@ -71,6 +86,34 @@ TEST(LinkWait, AQuietLineSleepsUntilTheDeadline) {
     Drone drone(pty.device_path());
     EXPECT_GE(timed_wait(drone, 60ms), 59ms);
     EXPECT_FALSE(drone.gone());
+}
+
+// A port that never opened sleeps to its deadline, unless its service is cut meanwhile.
+TEST(LinkWait, AnUnopenedPortWakesOnTheCut) {
+    const talvex::UniqueFd cut(::eventfd(0, EFD_CLOEXEC));
+    Drone drone("/dev/velkar-no-such-port", talvex::clock::steady_now, talvex::clock::wall_now,
+                talvex_sp::CutSignal{cut.get()});
+    ASSERT_FALSE(drone.is_connected());
+    EXPECT_FALSE(drone.gone());
+    std::thread stopper([&cut] {
+        std::this_thread::sleep_for(50ms);
+        raise(cut);
+    });
+    EXPECT_LT(timed_wait(drone, 20s), 10s);
+    stopper.join();
+    EXPECT_TRUE(drone.gone());
+}
+
+// A link made once its service was cut writes nothing at all.
+TEST(LinkWait, ALinkMadeAfterTheCutIsGoneAtOnce) {
+    sp_test::PtyPair pty;
+    const talvex::UniqueFd cut(::eventfd(0, EFD_CLOEXEC));
+    raise(cut);
+    Drone drone(pty.device_path(), talvex::clock::steady_now, talvex::clock::wall_now,
+                talvex_sp::CutSignal{cut.get()});
+    EXPECT_TRUE(drone.gone());
+    EXPECT_FALSE(drone.request(DeviceType::Drone, DataType::Information));
+    EXPECT_LT(timed_wait(drone, 20s), 10s);
 }
 
 // The exclusive-open flag does not bind root; the lock does, whoever runs the second updater.
@@ -81,6 +124,8 @@ TEST(PortLock, APortInUseByAnotherUpdaterCannotBeOpened) {
     Drone second(pty.device_path());
     EXPECT_FALSE(second.is_connected());
     ASSERT_NE(second.open_error(), nullptr);
+    EXPECT_TRUE(second.in_use());
+    EXPECT_FALSE(first.in_use());
 }
 
 TEST(PortLock, IsGivenBackWhenTheLinkIsReleased) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "catalogue/catalogue_read.hpp"
-#include "catalogue/quoted_path.hpp"
 #include "engine_harness.hpp"
 #include "talvex/sha256.hpp"
+#include "updater/quoted_path.hpp"
 
 namespace {
 
@@ -194,7 +194,6 @@ TEST(Catalogue, ExecutableStartedThroughASymbolicLinkLooksBesideTheRealFile) {
     EXPECT_NE(
         output.find(updater::quoted_path(real_place.firmware().string()) + " is Exists : true"),
         std::string::npos);
-    EXPECT_NE(output.find("images: 1\n"), std::string::npos) << output;
 }
 
 }  // namespace

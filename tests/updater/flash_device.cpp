@@ -1,24 +1,16 @@
 #include "flash_device.hpp"
 
-#include <algorithm>
-
 namespace updater_test {
-namespace {
-constexpr std::size_t block = 16;
-}
 
 FlashDevice::FlashDevice(std::vector<std::uint8_t> image, FlashPlan plan,
                          ScriptedDevice::LineFault outgoing, ScriptedDevice::LineFault incoming)
-    : image_(std::move(image)),
-      plan_(std::move(plan)),
-      flash_(image_.size(), 0),
-      held_((image_.size() + block - 1) / block, false),
+    : memory_(std::move(image), std::move(plan)),
       line_([this](const Heard& heard, ScriptedDevice& line) { hear(heard, line); },
             std::move(outgoing), std::move(incoming)) {}
 
 bool FlashDevice::holds_image() const {
     std::lock_guard lock(mutex_);
-    return std::all_of(held_.begin(), held_.end(), [](bool b) { return b; }) && flash_ == image_;
+    return memory_.holds_image();
 }
 
 std::vector<talvex::protocol::Update> FlashDevice::updates() const {
@@ -37,55 +29,22 @@ std::vector<std::uint16_t> FlashDevice::update_indexes() const {
     return indexes;
 }
 
-std::optional<std::uint16_t> FlashDevice::lowest_missing() const {
-    const auto it = std::find(held_.begin(), held_.end(), false);
-    if (it == held_.end()) return std::nullopt;
-    return static_cast<std::uint16_t>(it - held_.begin());
-}
-
 void FlashDevice::hear(const Heard& heard, ScriptedDevice& line) {
-    using talvex::protocol::DataType;
-    if (const auto* request = std::get_if<talvex::protocol::Request>(&heard.data)) {
-        const bool information = request->data_type == DataType::Information;
-        std::size_t n = 0;
-        {
-            std::lock_guard lock(mutex_);
-            n = information ? information_requests_++ : location_requests_++;
-        }
-        if (plan_.answers_once && n > 0) return;
-        if (information) {
-            line.send_information(plan_.mode(n), plan_.model, plan_.version, heard.header.to);
-        } else if (request->data_type == DataType::UpdateLocation && plan_.first_location) {
-            line.send_location(*plan_.first_location);
-        }
-        return;
-    }
-    const auto* update = std::get_if<talvex::protocol::Update>(&heard.data);
-    if (update == nullptr) return;
-    if (plan_.unplug_at == update->index) {
-        line.hang_up();
-        return;
-    }
-    std::optional<std::uint16_t> next;
+    FlashAnswer answer;
     {
         std::lock_guard lock(mutex_);
-        // Bytes past the end of the image are refused, as flash would refuse them.
-        const std::size_t start = std::size_t{update->index} * block;
-        for (std::size_t i = 0; i < update->data.size() && start + i < flash_.size(); ++i) {
-            flash_[start + i] = update->data[i];
-            if ((start + i + 1) % block == 0 || start + i + 1 == flash_.size()) {
-                held_[(start + i) / block] = true;
-            }
-        }
-        next = lowest_missing();
+        answer = memory_.hear(heard.data);
     }
-    if (plan_.detour) {
-        if (auto detour = plan_.detour(update->index)) next = detour;
-    }
-    if (next) {
-        line.send_location(*next);
-    } else if (plan_.completes) {
-        line.send_information(talvex::system::ModeUpdate::Complete, plan_.model, plan_.version);
+    if (const auto* information = std::get_if<talvex::protocol::Information>(&answer)) {
+        // A request is answered in the name of the kind it was addressed to.
+        const bool asked = std::holds_alternative<talvex::protocol::Request>(heard.data);
+        line.send_information(information->mode_update, information->model_number,
+                              information->version,
+                              asked ? heard.header.to : talvex::system::DeviceType::Drone);
+    } else if (const auto* location = std::get_if<talvex::protocol::UpdateLocation>(&answer)) {
+        line.send_location(location->index_block_next);
+    } else if (std::holds_alternative<HangUp>(answer)) {
+        line.hang_up();
     }
 }
 

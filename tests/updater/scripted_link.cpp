@@ -67,8 +67,14 @@ std::vector<std::int64_t> LinkScript::request_times_ms(talvex::protocol::DataTyp
     return times;
 }
 
+// A cut raised while the engine was busy is seen at its next wait, as on the real line.
+void ScriptedLink::wait(Nanos deadline) {
+    cut_raised_ = cut_raised_ || opened_.cut.raised();
+    if (!cut_raised_) script_.wait(deadline);
+}
+
 bool ScriptedLink::send(std::span<const std::uint8_t> frame) {
-    if (script_.gone()) {
+    if (gone()) {
         ++script_.written_after_gone_;
         return false;
     }

@@ -73,26 +73,38 @@ private:
     std::size_t written_after_gone_ = 0;
 };
 
-// The engine's view of the script. Made by the environment's open_link; the script outlives it.
+// How a scripted port opened.
+struct ScriptedOpening {
+    bool connected = true;  // false: a port that could not be opened, whose link does nothing
+    bool in_use = false;    // not connected because another program holds the port
+    talvex_sp::CutSignal cut{};
+};
+
+// The engine's view of the script. Like the real link it wakes at once and counts as gone once
+// its cut is raised. Made by the environment's open_link; the script outlives it.
 class ScriptedLink final : public talvex_sp::Link {
 public:
-    // `connected` false: a port that could not be opened, whose link does nothing.
-    explicit ScriptedLink(LinkScript& script, bool connected = true)
-        : script_(script), connected_(connected), last_write_(script.now()) {}
+    explicit ScriptedLink(LinkScript& script, ScriptedOpening opened = {})
+        : script_(script),
+          opened_(opened),
+          last_write_(script.now()),
+          cut_raised_(opened.cut.raised()) {}
 
-    bool is_connected() const override { return connected_; }
+    bool is_connected() const override { return opened_.connected; }
     talvex::protocol::Data check() override { return script_.take(); }
     bool send(std::span<const std::uint8_t> frame) override;
     bool request(talvex::system::DeviceType target, talvex::protocol::DataType wanted) override;
     std::uint64_t get_time_passed_from_last_transfer() const override;
     Nanos time_last_transfer() const override { return last_write_; }
-    void wait(Nanos deadline) override { script_.wait(deadline); }
-    bool gone() const override { return script_.gone(); }
+    void wait(Nanos deadline) override;
+    bool gone() const override { return cut_raised_ || script_.gone(); }
+    bool in_use() const override { return opened_.in_use; }
 
 private:
     LinkScript& script_;
-    bool connected_;
+    ScriptedOpening opened_;
     Nanos last_write_;
+    bool cut_raised_;
 };
 
 }  // namespace updater_test

@@ -1,19 +1,17 @@
-// The engine's windows, intervals and limits at their boundaries, on a clock that moves only when
-// the engine waits and a link the test scripts: each case is exact to the millisecond.
+// A service's windows, intervals and limits at their boundaries, on a clock that moves only when
+// the service waits and a link the test scripts: each case is exact to the millisecond.
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "device_check.hpp"
-#include "expectations.hpp"
-#include "face.hpp"
-#include "outputs.hpp"
-#include "scripted_link.hpp"
-#include "voice.hpp"
+#include "case_name.hpp"
+#include "scripted_service.hpp"
+#include "talvex/unique_fd.hpp"
 
 namespace {
 
@@ -24,9 +22,7 @@ using talvex::protocol::Information;
 using talvex::protocol::UpdateLocation;
 using talvex::system::ModelNumber;
 using talvex::system::ModeUpdate;
-using updater::Outcome;
-
-constexpr std::size_t image_size = 40'960;  // 2,560 blocks
+using updater::Ending;
 
 Nanos at_ms(std::int64_t ms) { return std::chrono::milliseconds(ms); }
 
@@ -35,96 +31,6 @@ Information information(ModeUpdate mode) {
     message.mode_update = mode;
     message.model_number = ModelNumber::VelkarDroneP5;
     return message;
-}
-
-talvex::file::EncryptedBinary make_image() {
-    talvex::file::EncryptedBinary image;
-    image.header.model_number = ModelNumber::VelkarDroneP5;
-    image.data.assign(image_size, 0x5A);
-    image.loaded = true;
-    return image;
-}
-
-// Every report with the moment it was made: "<ms> <what>", what being a status text, "progress",
-// or "trace <line>".
-class TimedRecord final : public updater::Outputs {
-public:
-    explicit TimedRecord(const LinkScript& script) : script_(script) {}
-    bool model(std::string) override { return true; }
-    bool version(std::string) override { return true; }
-    bool progress(updater::Progress) override { return note("progress"); }
-    bool device(const updater::PortReport&) override { return true; }
-    bool status(std::string text) override {
-        return note(is_time_text(text) ? std::string("time") : text);
-    }
-    bool note(const std::string& what) {
-        events.push_back(std::to_string(LinkScript::ms(script_.now())) + " " + what);
-        return true;
-    }
-    std::vector<std::string> events;
-
-private:
-    const LinkScript& script_;
-};
-
-// One service of one port, on the scripted link, with the face's voice.
-struct Service {
-    explicit Service(LinkScript::Device device, FaceKind face = FaceKind::Terminal)
-        : script(std::move(device)),
-          record(script),
-          face(face == FaceKind::Terminal ? updater::terminal_face() : updater::window_face()) {
-        environment.monotonic = script.clock();
-        environment.open_link = [this](const std::string&) {
-            return std::unique_ptr<talvex_sp::Link>(
-                std::make_unique<ScriptedLink>(script, script.now() >= opens_at));
-        };
-        trace = [this](const std::string& line) { record.note("trace " + line); };
-        catalogue.push_back(make_image());
-    }
-
-    Outcome serve() {
-        updater::Voice voice(face, trace, &record, last_status);
-        updater::ServiceRecord service_record;
-        return updater::serve_device("/dev/ttyUSB0", environment, catalogue, voice, service_record);
-    }
-    // The reports that fall between two moments, without the texts of the device check.
-    std::vector<std::string> events_matching(const std::string& what) const {
-        std::vector<std::string> found;
-        for (const auto& event : record.events) {
-            if (event.find(what) != std::string::npos) found.push_back(event);
-        }
-        return found;
-    }
-
-    LinkScript script;
-    TimedRecord record;
-    const updater::Face& face;
-    updater::Environment environment;
-    updater::Voice::Trace trace;
-    std::vector<talvex::file::EncryptedBinary> catalogue;
-    std::string last_status;
-    Nanos opens_at{0};  // before then the port cannot be opened
-};
-
-// A device in its bootloader that answers at once and then asks for each next pair of blocks
-// `step` after each update.
-LinkScript::Device flashing(std::chrono::milliseconds step) {
-    return [step](const Written& written, LinkScript& script) {
-        if (const auto* request = std::get_if<talvex::protocol::Request>(&written.data)) {
-            if (request->data_type == DataType::Information) {
-                script.arrive_after(0ms, information(ModeUpdate::Ready));
-            } else {
-                script.arrive_after(0ms, UpdateLocation{0});
-            }
-        } else if (const auto* update = std::get_if<talvex::protocol::Update>(&written.data)) {
-            const auto next = static_cast<std::uint16_t>(update->index + 2);
-            if (std::size_t{next} * 16 >= image_size) {
-                script.arrive_after(step, information(ModeUpdate::Complete));
-            } else {
-                script.arrive_after(step, UpdateLocation{next});
-            }
-        }
-    };
 }
 
 // Answers the first Information request with Ready and stays silent after that.
@@ -136,37 +42,53 @@ void ready_then_silent(const Written& written, LinkScript& script) {
     }
 }
 
-template <class Case>
-std::string case_name(const testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
 // --- A port that cannot be opened yet is tried again within the information window.
 
 struct OpenCase {
     std::string name;
     friend void PrintTo(const OpenCase& row, std::ostream* out) { *out << row.name; }
     std::int64_t opens_at_ms;
-    std::vector<std::string> reports;
+    std::vector<std::string> timeline;
+    Ending ending;
 };
 
 class OpenRetry : public testing::TestWithParam<OpenCase> {};
 
 TEST_P(OpenRetry, APortIsTriedUntilTheInformationWindowIsOver) {
-    Service service(nullptr);
+    ScriptedService service(nullptr);
     service.opens_at = at_ms(GetParam().opens_at_ms);
-    service.serve();
-    const auto& events = service.record.events;
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.begin() + 2), GetParam().reports);
+    EXPECT_EQ(service.serve().ending, GetParam().ending);
+    const auto timeline = service.timeline();
+    ASSERT_GE(timeline.size(), GetParam().timeline.size());
+    EXPECT_EQ(std::vector(timeline.begin(), timeline.begin() + GetParam().timeline.size()),
+              GetParam().timeline);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boundary, OpenRetry,
-    testing::Values(OpenCase{"OpensAtOnce", 0, {"0 Connected"}},
-                    OpenCase{"OpensInTheWindowsLastMillisecond", 1201, {"1201 Connected"}},
-                    OpenCase{"OpensOneMillisecondLate", 1202, {"1201 Failed to Connect"}}),
-    case_name<OpenCase>);
+    testing::Values(OpenCase{"OpensAtOnce", 0, {"0 Opening", "0 Connected"}, Ending::NoAnswer},
+                    OpenCase{"OpensInTheWindowsLastMillisecond",
+                             1201,
+                             {"0 Opening", "1201 Connected"},
+                             Ending::NoAnswer},
+                    OpenCase{
+                        "OpensOneMillisecondLate", 1202, {"0 Opening"}, Ending::FailedToConnect}),
+    talvex::testing_support::CaseName());
+
+TEST(OpenRetry, GivesUpAtTheEndOfTheWindow) {
+    ScriptedService service(nullptr);
+    service.opens_at = at_ms(5000);
+    EXPECT_EQ(service.serve().ending, Ending::FailedToConnect);
+    EXPECT_EQ(service.script.now(), at_ms(1201));
+    EXPECT_EQ(service.timeline(), std::vector<std::string>{"0 Opening"});
+}
+
+TEST(OpenRetry, APortHeldByAnotherProgramIsInUse) {
+    ScriptedService service(nullptr);
+    service.in_use = true;
+    EXPECT_EQ(service.serve().ending, Ending::PortInUse);
+    EXPECT_TRUE(service.script.written().empty());
+}
 
 // --- The information window: 1,200 ms, over once 1,201 ms have passed.
 
@@ -174,32 +96,32 @@ struct InformationCase {
     std::string name;
     friend void PrintTo(const InformationCase& row, std::ostream* out) { *out << row.name; }
     std::int64_t answer_at_ms;
-    bool served;
+    Ending ending;
 };
 
 class InformationWindow : public testing::TestWithParam<InformationCase> {};
 
 TEST_P(InformationWindow, AnAnswerCountsUntilTheWindowIsOver) {
-    Service service(nullptr);
+    ScriptedService service(nullptr);
     service.script.arrive_at(at_ms(GetParam().answer_at_ms), information(ModeUpdate::Complete));
-    const auto outcome = service.serve();
-    EXPECT_EQ(outcome, GetParam().served ? Outcome::Completed : Outcome::NotCompleted);
+    EXPECT_EQ(service.serve().ending, GetParam().ending);
     // Asking goes on for the whole window, whatever came: the check ends at 1,201 ms.
     EXPECT_EQ(service.script.request_times_ms(DataType::Information).back(), 1200);
-    EXPECT_EQ(service.events_matching("Update Complete"),
-              GetParam().served ? std::vector<std::string>{"1201 Update Complete"}
-                                : std::vector<std::string>{});
+    EXPECT_EQ(service.script.now(), at_ms(1201));
+    EXPECT_EQ(service.times_of("Identified"), GetParam().ending == Ending::AlreadyComplete
+                                                  ? std::vector<std::int64_t>{1201}
+                                                  : std::vector<std::int64_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boundary, InformationWindow,
-    testing::Values(InformationCase{"AnsweredInItsLastMillisecond", 1201, true},
-                    InformationCase{"AnsweredOneMillisecondLate", 1202, false}),
-    case_name<InformationCase>);
+    testing::Values(InformationCase{"AnsweredInItsLastMillisecond", 1201, Ending::AlreadyComplete},
+                    InformationCase{"AnsweredOneMillisecondLate", 1202, Ending::NoAnswer}),
+    talvex::testing_support::CaseName());
 
 TEST(RequestPace, NoFasterThanARequestTakesOnTheWire) {
-    Service service(nullptr);
-    EXPECT_EQ(service.serve(), Outcome::NotCompleted);
+    ScriptedService service(nullptr);
+    EXPECT_EQ(service.serve().ending, Ending::NoAnswer);
     EXPECT_EQ(service.script.now(), at_ms(1201));
     const auto& written = service.script.written();
     // 9 bytes at 57,600 baud: one request every 1.5625 ms, 769 in the 1,201 ms of the window.
@@ -216,30 +138,33 @@ struct LocationCase {
     friend void PrintTo(const LocationCase& row, std::ostream* out) { *out << row.name; }
     std::optional<std::int64_t> location_at_ms;
     std::int64_t first_update_ms;
-    bool reported;
+    std::vector<std::int64_t> located_ms;
 };
 
 class LocationWindow : public testing::TestWithParam<LocationCase> {};
 
 TEST_P(LocationWindow, TheFirstBlockGoesOutWhenTheWindowEnds) {
-    Service service(ready_then_silent);
+    ScriptedService service(ready_then_silent);
     if (GetParam().location_at_ms) {
         service.script.arrive_at(at_ms(*GetParam().location_at_ms), UpdateLocation{0});
     }
     service.script.gone_at(at_ms(1500));
-    EXPECT_EQ(service.serve(), Outcome::NotCompleted);
+    EXPECT_EQ(service.serve().ending, Ending::Disconnected);
     ASSERT_FALSE(service.script.update_times_ms().empty());
     EXPECT_EQ(service.script.update_times_ms().front(), GetParam().first_update_ms);
-    EXPECT_EQ(service.events_matching("UpdateLocationUpdateLocation").size(),
-              GetParam().reported ? 1u : 0u);
+    EXPECT_EQ(service.times_of("Located"), GetParam().located_ms);
+    EXPECT_EQ(service.times_of("LocationDone"),
+              std::vector<std::int64_t>{GetParam().first_update_ms});
+    EXPECT_EQ(service.times_of("FirstBlock"),
+              std::vector<std::int64_t>{GetParam().first_update_ms});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boundary, LocationWindow,
-    testing::Values(LocationCase{"NoAnswer", std::nullopt, 1201, false},
-                    LocationCase{"AnsweredInItsLastMillisecond", 1201, 1201, true},
-                    LocationCase{"AnsweredOneMillisecondLate", 1202, 1201, false}),
-    case_name<LocationCase>);
+    testing::Values(LocationCase{"NoAnswer", std::nullopt, 1201, {}},
+                    LocationCase{"AnsweredInItsLastMillisecond", 1201, 1201, {1201}},
+                    LocationCase{"AnsweredOneMillisecondLate", 1202, 1201, {}}),
+    talvex::testing_support::CaseName());
 
 // --- The resend interval: 2,000 ms without a write, over at 2,001 ms.
 
@@ -253,7 +178,7 @@ struct ResendCase {
 class Resend : public testing::TestWithParam<ResendCase> {};
 
 TEST_P(Resend, TheLastUpdateGoesOutAgainOnce2001msPassedWithoutAWrite) {
-    Service service([](const Written& written, LinkScript& script) {
+    ScriptedService service([](const Written& written, LinkScript& script) {
         const auto* request = std::get_if<talvex::protocol::Request>(&written.data);
         if (request == nullptr) return;
         if (request->data_type == DataType::Information) {
@@ -262,11 +187,20 @@ TEST_P(Resend, TheLastUpdateGoesOutAgainOnce2001msPassedWithoutAWrite) {
             script.arrive_after(0ms, UpdateLocation{0});
         }
     });
-    for (const auto at : GetParam().repeats_at_ms)
+    for (const auto at : GetParam().repeats_at_ms) {
         service.script.arrive_at(at_ms(at), UpdateLocation{0});
+    }
     service.script.gone_at(at_ms(6'500));
-    service.serve();
+    const auto end = service.serve();
     EXPECT_EQ(service.script.update_times_ms(), GetParam().update_times_ms);
+    EXPECT_EQ(end.resends, 3u);
+    // Each request for a block is told, with the resends so far.
+    const auto asked = service.facts<updater::Asked>();
+    ASSERT_EQ(asked.size(), GetParam().repeats_at_ms.size());
+    for (const auto& each : asked) {
+        EXPECT_EQ(each.index, 0);
+        EXPECT_EQ(each.of, 2560);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundary, Resend,
@@ -274,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Boundary, Resend,
                                          ResendCase{"DeviceRepeatsItsIndex",
                                                     {500, 2000, 2001, 3000},
                                                     {0, 2001, 4002, 6003}}),
-                         case_name<ResendCase>);
+                         talvex::testing_support::CaseName());
 
 // --- The transfer limit: 300,000 ms from the start of the transfer, over at 300,001 ms.
 
@@ -282,16 +216,16 @@ struct LimitCase {
     std::string name;
     friend void PrintTo(const LimitCase& row, std::ostream* out) { *out << row.name; }
     std::int64_t complete_at_ms;
-    Outcome outcome;
+    Ending ending;
     std::int64_t ended_at_ms;
 };
 
 class TransferLimit : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(TransferLimit, TheTransferEndsWhenTheLimitIsOver) {
-    Service service(ready_then_silent);
+    ScriptedService service(ready_then_silent);
     service.script.arrive_at(at_ms(GetParam().complete_at_ms), information(ModeUpdate::Complete));
-    EXPECT_EQ(service.serve(), GetParam().outcome);
+    EXPECT_EQ(service.serve().ending, GetParam().ending);
     EXPECT_EQ(service.script.now(), at_ms(GetParam().ended_at_ms));
     // A silent device is sent its update again every 2,001 ms until the end.
     const auto updates = service.script.update_times_ms();
@@ -299,80 +233,17 @@ TEST_P(TransferLimit, TheTransferEndsWhenTheLimitIsOver) {
     EXPECT_EQ(updates.back(), 1201 + 149 * 2001);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundary, TransferLimit,
-                         testing::Values(LimitCase{"CompleteInItsLastMillisecond", 300'001,
-                                                   Outcome::Completed, 300'001},
-                                         LimitCase{"CompleteOneMillisecondLate", 300'002,
-                                                   Outcome::NotCompleted, 300'001}),
-                         case_name<LimitCase>);
-
-// --- Each face's reports while blocks flow: their intervals and their order.
-
-struct ReportCase {
-    std::string name;
-    friend void PrintTo(const ReportCase& row, std::ostream* out) { *out << row.name; }
-    FaceKind face;
-    std::chrono::milliseconds step;
-    std::vector<std::string> first_reports;
-};
-
-class ReportPace : public testing::TestWithParam<ReportCase> {};
-
-TEST_P(ReportPace, ProgressAndTimeTextsAreSpacedByTheFacesIntervals) {
-    Service service(flashing(GetParam().step), GetParam().face);
-    EXPECT_EQ(service.serve(), Outcome::Completed);
-    std::vector<std::string> reports;
-    for (const auto& event : service.record.events) {
-        if (event.ends_with(" progress") || event.ends_with(" time")) reports.push_back(event);
-    }
-    const auto& expected = GetParam().first_reports;
-    ASSERT_GE(reports.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(reports.begin(), reports.begin() + expected.size()),
-              expected);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Faces, ReportPace,
-    testing::Values(
-        // Terminal: progress, then the time text, once 71 ms have passed.
-        ReportCase{
-            "TerminalEveryMillisecond",
-            FaceKind::Terminal,
-            1ms,
-            {"71 progress", "71 time", "142 progress", "142 time", "213 progress", "213 time"}},
-        // Window: the index named in the location window, progress once 183 ms have passed,
-        // the time text once 1,001 ms have; in one pass the time text first.
-        ReportCase{"WindowEveryMillisecond",
-                   FaceKind::Window,
-                   1ms,
-                   {"0 progress", "183 progress", "366 progress", "549 progress", "732 progress",
-                    "915 progress", "1001 time", "1098 progress"}},
-        ReportCase{"WindowEvery200ms",
-                   FaceKind::Window,
-                   200ms,
-                   {"0 progress", "200 progress", "400 progress", "600 progress", "800 progress",
-                    "1000 progress", "1200 time", "1200 progress"}}),
-    case_name<ReportCase>);
+    Boundary, TransferLimit,
+    testing::Values(LimitCase{"CompleteInItsLastMillisecond", 300'001, Ending::Completed, 300'001},
+                    LimitCase{"CompleteOneMillisecondLate", 300'002, Ending::TimeLimit, 300'001}),
+    talvex::testing_support::CaseName());
 
-// The terminal face says nothing of progress while the device is still at block 0.
-TEST(ReportPace, TerminalWaitsForTheDeviceToMoveOnFromBlockZero) {
-    Service service(flashing(100ms));
-    for (std::int64_t at = 1; at < 100; ++at) {
-        service.script.arrive_at(at_ms(at), UpdateLocation{0});
-    }
-    service.serve();
-    const auto progress = service.events_matching(" progress");
-    ASSERT_FALSE(progress.empty());
-    // The report clock ran out at 71 ms with the device at block 0; the next one, at block 2.
-    EXPECT_EQ(progress.front(), "200 progress");
-}
-
-// --- A device that goes ends its service at once, and nothing more is written to it.
+// --- A device that goes, or a service cut short, ends at once, and nothing more is written.
 
 struct GoneCase {
     std::string name;
     friend void PrintTo(const GoneCase& row, std::ostream* out) { *out << row.name; }
-    FaceKind face;
     std::int64_t gone_at_ms;
     bool answers;
 };
@@ -380,33 +251,61 @@ struct GoneCase {
 class Unplugged : public testing::TestWithParam<GoneCase> {};
 
 TEST_P(Unplugged, EndsTheServiceAtOnceAsDisconnected) {
-    Service service(GetParam().answers ? flashing(5ms) : LinkScript::Device(ready_then_silent),
-                    GetParam().face);
+    FlashMemory memory(scripted_image(40'960).data, FlashPlan{});
+    ScriptedService service(GetParam().answers ? flashing(memory, 5ms)
+                                               : LinkScript::Device(ready_then_silent));
     service.script.gone_at(at_ms(GetParam().gone_at_ms));
-    EXPECT_EQ(service.serve(), Outcome::NotCompleted);
+    EXPECT_EQ(service.serve().ending, Ending::Disconnected);
     EXPECT_EQ(service.script.now(), at_ms(GetParam().gone_at_ms));
     EXPECT_EQ(service.script.written_after_gone(), 0u);
-    const std::string said = std::to_string(GetParam().gone_at_ms) +
-                             (GetParam().face == FaceKind::Terminal ? " " : " trace ") +
-                             "Device disconnected";
-    EXPECT_EQ(service.record.events.back(), said);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, Unplugged,
-    testing::Values(GoneCase{"InTheLocationWindowTerminal", FaceKind::Terminal, 700, false},
-                    GoneCase{"InTheLocationWindowWindow", FaceKind::Window, 700, false},
-                    GoneCase{"WhileBlocksFlowTerminal", FaceKind::Terminal, 3000, true},
-                    GoneCase{"WhileBlocksFlowWindow", FaceKind::Window, 3000, true},
-                    GoneCase{"WaitingForAResendTerminal", FaceKind::Terminal, 2500, false}),
-    case_name<GoneCase>);
+INSTANTIATE_TEST_SUITE_P(Phases, Unplugged,
+                         testing::Values(GoneCase{"InTheInformationWindow", 300, false},
+                                         GoneCase{"InTheLocationWindow", 700, false},
+                                         GoneCase{"WhileBlocksFlow", 3000, true},
+                                         GoneCase{"WaitingForAResend", 2500, false}),
+                         talvex::testing_support::CaseName());
 
-TEST(Unplugged, InTheInformationWindowEndsTheCheckAtOnce) {
-    Service service(nullptr);
-    service.script.gone_at(at_ms(300));
-    EXPECT_EQ(service.serve(), Outcome::NotCompleted);
-    EXPECT_EQ(service.script.now(), at_ms(300));
-    EXPECT_EQ(service.record.events.back(), "300 Device disconnected");
+// The cut (the port left the list, or the engine stops) wakes the service's wait at once, on
+// whatever deadline it was sleeping towards; nothing is written after it.
+struct CutCase {
+    std::string name;
+    friend void PrintTo(const CutCase& row, std::ostream* out) { *out << row.name; }
+    std::string cut_at_fact;  // raised when the service emits this fact
+    std::int64_t opens_at_ms;
+    std::int64_t ended_at_ms;
+};
+
+class Cut : public testing::TestWithParam<CutCase> {};
+
+TEST_P(Cut, EndsTheServiceAtOnceAndWritesNothingMore) {
+    FlashMemory memory(scripted_image(40'960).data, FlashPlan{});
+    ScriptedService service(flashing(memory, 100ms));
+    service.opens_at = at_ms(GetParam().opens_at_ms);
+    const talvex::UniqueFd cut(eventfd(0, EFD_CLOEXEC));
+    service.cut = talvex_sp::CutSignal{cut.get()};
+    std::optional<std::size_t> written_at_cut;
+    service.on_fact = [&](const updater::Fact& fact) {
+        if (written_at_cut || fact_name(fact) != GetParam().cut_at_fact) return;
+        const std::uint64_t one = 1;
+        ASSERT_EQ(write(cut.get(), &one, sizeof one), 8);
+        written_at_cut = service.script.written().size();
+    };
+    EXPECT_EQ(service.serve().ending, updater::Ending::Disconnected);
+    ASSERT_TRUE(written_at_cut);
+    EXPECT_EQ(service.script.now(), at_ms(GetParam().ended_at_ms));
+    // The frame in hand when the cut came may still go; nothing after the next wait.
+    EXPECT_LE(service.script.written().size(), *written_at_cut + 1);
+    EXPECT_FALSE(memory.holds_image());
 }
+
+INSTANTIATE_TEST_SUITE_P(Phases, Cut,
+                         testing::Values(CutCase{"WhileThePortCannotBeOpenedYet", "Opening", 1000,
+                                                 0},
+                                         CutCase{"InTheInformationWindow", "Connected", 0, 0},
+                                         CutCase{"InTheLocationWindow", "LocationAsked", 0, 100},
+                                         CutCase{"WhileBlocksFlow", "FirstBlock", 0, 200}),
+                         talvex::testing_support::CaseName());
 
 }  // namespace

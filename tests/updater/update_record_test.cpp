@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 ServiceRecord full_record() {
     ServiceRecord record;
     record.started = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
+    record.ended = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'012));
     record.port = "/dev/ttyUSB0";
+    record.socket = "1-1.3";
+    record.socket_label = "A1";
     record.usb_serial = "A1B2";
     record.usb_vendor = "0483";
     record.usb_product = "5740";
@@ -30,19 +33,21 @@ ServiceRecord full_record() {
     record.image_version = "21.3.28";
     record.image_sha256 = "ab";
     record.outcome = "Update Complete";
+    record.ending = "completed";
     record.seconds = 12.3456;
     record.resends = 2;
     return record;
 }
 
 TEST(RecordLine, HoldsEveryFieldInOrderOnOneLine) {
-    EXPECT_EQ(
-        to_json_line(full_record()),
-        "{\"time\":\"2023-11-14T22:13:20Z\",\"port\":\"/dev/ttyUSB0\",\"usb_serial\":\"A1B2\","
-        "\"usb_vendor\":\"0483\",\"usb_product\":\"5740\",\"model\":\"VelkarDroneP5\","
-        "\"device_version\":\"21.1.5\",\"image_file\":\"/opt/firmware/p5.bin\","
-        "\"image_version\":\"21.3.28\",\"image_sha256\":\"ab\",\"outcome\":\"Update "
-        "Complete\",\"seconds\":12.346,\"resends\":2}\n");
+    EXPECT_EQ(to_json_line(full_record()),
+              "{\"time\":\"2023-11-14T22:13:20Z\",\"ended\":\"2023-11-14T22:13:32Z\","
+              "\"port\":\"/dev/ttyUSB0\",\"socket\":\"1-1.3\",\"socket_label\":\"A1\","
+              "\"usb_serial\":\"A1B2\","
+              "\"usb_vendor\":\"0483\",\"usb_product\":\"5740\",\"model\":\"VelkarDroneP5\","
+              "\"device_version\":\"21.1.5\",\"image_file\":\"/opt/firmware/p5.bin\","
+              "\"image_version\":\"21.3.28\",\"image_sha256\":\"ab\",\"outcome\":\"Update "
+              "Complete\",\"ending\":\"completed\",\"seconds\":12.346,\"resends\":2}\n");
 }
 
 TEST(RecordLine, UnknownFieldsAreNull) {
@@ -50,7 +55,8 @@ TEST(RecordLine, UnknownFieldsAreNull) {
     record.port = "/dev/ttyACM0";
     record.outcome = "Failed to Connect";
     const std::string line = to_json_line(record);
-    EXPECT_NE(line.find("\"usb_serial\":null,\"usb_vendor\":null,\"usb_product\":null,"
+    EXPECT_NE(line.find("\"socket\":null,\"socket_label\":null,\"usb_serial\":null,"
+                        "\"usb_vendor\":null,\"usb_product\":null,"
                         "\"model\":null"),
               std::string::npos)
         << line;

@@ -45,8 +45,10 @@ std::string iso8601_utc(std::chrono::system_clock::time_point time) {
 std::string to_json_line(const ServiceRecord& record) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", record.seconds);
-    return "{\"time\":\"" + iso8601_utc(record.started) + "\"" +
-           ",\"port\":" + json_string(record.port) +
+    return "{\"time\":\"" + iso8601_utc(record.started) + "\"" + ",\"ended\":\"" +
+           iso8601_utc(record.ended) + "\"" + ",\"port\":" + json_string(record.port) +
+           ",\"socket\":" + json_string(record.socket) +
+           ",\"socket_label\":" + json_string(record.socket_label) +
            ",\"usb_serial\":" + json_string(record.usb_serial) +
            ",\"usb_vendor\":" + json_string(record.usb_vendor) +
            ",\"usb_product\":" + json_string(record.usb_product) +
@@ -55,7 +57,8 @@ std::string to_json_line(const ServiceRecord& record) {
            ",\"image_file\":" + json_string(record.image_file) +
            ",\"image_version\":" + json_string(record.image_version) +
            ",\"image_sha256\":" + json_string(record.image_sha256) +
-           ",\"outcome\":" + json_string(record.outcome) + ",\"seconds\":" + seconds +
+           ",\"outcome\":" + json_string(record.outcome) +
+           ",\"ending\":" + json_string(record.ending) + ",\"seconds\":" + seconds +
            ",\"resends\":" + std::to_string(record.resends) + "}\n";
 }
 

@@ -23,9 +23,10 @@ public:
     static constexpr std::size_t read_buffer_size = 1024;
 
     // Never fails: when the port cannot be opened the error is kept and the link is not connected.
+    // Each wait also wakes at once when `cut` is raised, and from then on the link counts as gone.
     explicit Drone(const std::string& path,
                    talvex::clock::Source monotonic = talvex::clock::steady_now,
-                   talvex::clock::Source wall = talvex::clock::wall_now);
+                   talvex::clock::Source wall = talvex::clock::wall_now, CutSignal cut = {});
 
     bool is_connected() const override;
     // The error text from opening, when not connected.
@@ -40,6 +41,7 @@ public:
     talvex::clock::Nanos time_last_transfer() const override { return time_last_transfer_; }
     void wait(talvex::clock::Nanos deadline) override;
     bool gone() const override;
+    bool in_use() const override;
 
 private:
     talvex::clock::Source monotonic_;
@@ -49,6 +51,8 @@ private:
     talvex::clock::Nanos time_last_transfer_;
     talvex::clock::Nanos time_last_receive_;
     talvex::clock::Nanos time_created_;
+    CutSignal cut_;
+    bool cut_raised_;
 };
 
 }  // namespace talvex_sp

@@ -12,6 +12,15 @@
 
 namespace talvex_sp {
 
+// Raised, for good, when the service on a link is cut short (its port left the list, or the
+// engine stops): a descriptor that becomes readable then, such as an eventfd. Borrowed: whoever
+// made it keeps it open for longer than the link. Without one (-1) a link is never cut.
+struct CutSignal {
+    int fd = -1;
+    // Readable now; never waits.
+    bool raised() const;
+};
+
 class Link {
 public:
     virtual ~Link() = default;
@@ -25,11 +34,14 @@ public:
     virtual std::uint64_t get_time_passed_from_last_transfer() const = 0;
     // The moment of the last successful write on the link's monotonic clock.
     virtual talvex::clock::Nanos time_last_transfer() const = 0;
-    // Sleeps until bytes arrive, the device goes, or the monotonic clock reaches `deadline`; a
-    // link that is not connected sleeps to the deadline.
+    // Sleeps until bytes arrive, the device goes, the link is cut, or the monotonic clock reaches
+    // `deadline`; a link that is not connected sleeps to the deadline unless it is cut.
     virtual void wait(talvex::clock::Nanos deadline) = 0;
-    // True once the device has gone (hang-up, I/O error): nothing more is read or written.
+    // True once the device has gone (hang-up, I/O error) or the link was cut: nothing more is
+    // read or written.
     virtual bool gone() const = 0;
+    // True when the port could not be opened because another program holds it.
+    virtual bool in_use() const { return false; }
 };
 
 }  // namespace talvex_sp

@@ -13,6 +13,9 @@
 
 namespace talvex_sp {
 
+// The error text of a port that another program holds.
+inline constexpr const char* port_in_use_error = "Port in use by another program";
+
 class SerialPort {
 public:
     // The open port, or the error text (e.g. "No such file or directory").
@@ -25,8 +28,9 @@ public:
     // Bytes written (at least 1), or empty on time-out or error. One write call: after a short
     // write the caller decides whether to write the rest.
     std::optional<std::size_t> write(std::span<const std::uint8_t> bytes);
-    // Sleeps until bytes can be read, the device goes, or `timeout` has passed.
-    void wait(std::chrono::nanoseconds timeout);
+    // Sleeps until bytes can be read, the device goes, `also` becomes readable (-1: none) or
+    // `timeout` has passed. True when `also` is readable.
+    bool wait(std::chrono::nanoseconds timeout, int also = -1);
     // True once a hang-up or an I/O error showed that the device has gone.
     bool gone() const { return gone_; }
 

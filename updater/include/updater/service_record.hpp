@@ -1,6 +1,6 @@
 #pragma once
-// What the engine tells about each device it served, for the update record: filled while the
-// device is served and handed over once the service has ended.
+// What the engine tells about each device it served, for the update record: folded from the
+// service's facts and handed over once the service has ended.
 
 #include <chrono>
 #include <cstdint>
@@ -10,7 +10,10 @@ namespace updater {
 
 struct ServiceRecord {
     std::chrono::system_clock::time_point started;
+    std::chrono::system_clock::time_point ended;
     std::string port;
+    std::string socket;          // hub socket, e.g. "1-1.3"; empty: unknown
+    std::string socket_label;    // the bench's label for that socket; empty: none mapped
     std::string usb_serial;      // empty where udev does not know the port's USB device
     std::string usb_vendor;      // idVendor, four hexadecimal digits
     std::string usb_product;     // idProduct
@@ -19,7 +22,8 @@ struct ServiceRecord {
     std::string image_file;      // the image acted on; empty when none was
     std::string image_version;
     std::string image_sha256;  // of the image file's bytes, lower-case hexadecimal
-    std::string outcome;       // the last text the service reported
+    std::string outcome;       // the ending in the product's words: "Update Complete", ...
+    std::string ending;        // the ending's stable machine word: "completed", "no_answer", ...
     double seconds = 0.0;
     std::uint32_t resends = 0;  // pending updates sent again by the resend rule
 };

@@ -1,4 +1,4 @@
-#include "catalogue/quoted_path.hpp"
+#include "updater/quoted_path.hpp"
 
 #include <cstdio>
 

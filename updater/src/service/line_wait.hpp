@@ -1,16 +1,15 @@
 #pragma once
-// How a service waits on its device: asleep on the line until bytes arrive, the device goes, or
-// the service's next deadline; and how fast it may ask.
+// How a service waits on its device: asleep on the line until bytes arrive, the device goes, the
+// service is cut, or the service's next deadline; and how fast it may ask.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <variant>
 
-#include "outcome.hpp"
-#include "poll_set.hpp"
+#include "idle/poll_set.hpp"
 #include "talvex_sp/link.hpp"
 #include "updater/environment.hpp"
-#include "voice.hpp"
 
 namespace updater {
 
@@ -33,7 +32,7 @@ inline void wait_on_line(talvex_sp::Link& link, Nanos deadline, const Environmen
 }
 
 // Takes the messages that have arrived, each through `take`, until none is left, the pass has
-// taken its share, or `take` gives an outcome that ends the service.
+// taken its share, or `take` gives an end of the service.
 template <class Take>
 auto take_messages(talvex_sp::Link& link, Take take) -> decltype(take(link.check())) {
     for (int taken = 0; taken < messages_per_pass; ++taken) {
@@ -42,12 +41,6 @@ auto take_messages(talvex_sp::Link& link, Take take) -> decltype(take(link.check
         if (auto ends = take(data)) return ends;
     }
     return {};
-}
-
-// The end of a service whose device has gone.
-inline Outcome disconnected(Voice& voice) {
-    return once_reported(voice.say(Note::DeviceDisconnected, "Device disconnected"),
-                         Outcome::NotCompleted);
 }
 
 }  // namespace updater

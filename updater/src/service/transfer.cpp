@@ -4,10 +4,8 @@
 #include <variant>
 
 #include "line_wait.hpp"
-#include "stopwatch.hpp"
 #include "talvex/communication/transfer.hpp"
 #include "talvex/protocol/data.hpp"
-#include "transfer_reports.hpp"
 
 namespace updater {
 namespace {
@@ -19,84 +17,78 @@ constexpr std::uint16_t blocks_per_update = 2;
 
 class Transfer {
 public:
-    Transfer(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-             const Environment& environment, std::uint32_t& resends)
+    Transfer(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image,
+             const Environment& environment, const Emit& emit, std::uint32_t& resends)
         : link_(link),
           image_(image),
-          voice_(voice),
           environment_(environment),
           monotonic_(environment.monotonic),
+          emit_(emit),
           resends_(resends),
-          since_start_(monotonic_),
           location_over_at_(over_at(monotonic_(), location_window_ms)),
           limit_over_at_(over_at(monotonic_(), transfer_limit_ms)),
           addressee_(talvex::system::device_type_from_u8(
               talvex::system::to_array(image.header.model_number)[1])),
-          block_count_(static_cast<std::uint16_t>(image.data.size() / talvex::file::block_size)),
-          reports_(voice, monotonic_, block_count_) {}
+          block_count_(static_cast<std::uint16_t>(image.data.size() / talvex::file::block_size)) {}
 
-    Outcome run() {
-        if (!reports_.location_asked()) return Outcome::Stopped;
-        if (auto ends = ask_location()) return *ends;
-        if (!reports_.location_done()) return Outcome::Stopped;
+    Ending run() {
+        emit_(LocationAsked{});
+        if (!ask_location()) return Ending::Disconnected;
+        emit_(LocationDone{});
         if (auto block = image_.get_data_block(0, blocks_per_update)) {
             pending_.data = std::move(*block);
-            if (!reports_.first_block()) return Outcome::Stopped;
+            emit_(FirstBlock{});
             send_pending();
         }
         return follow_device();
     }
 
 private:
-    // The index the device names here is only reported; the transfer begins at block 0 anyway.
-    // An outcome when the service ends here.
-    std::optional<Outcome> ask_location() {
+    // The index the device names here is only told; the transfer begins at block 0 anyway.
+    // False when the device went.
+    bool ask_location() {
         auto next_request_at = monotonic_();
         for (;;) {
-            if (link_.gone()) return disconnected(voice_);
+            if (link_.gone()) return false;
             if (const auto now = monotonic_(); now >= next_request_at) {
                 link_.request(addressee_, DataType::UpdateLocation);
                 next_request_at = now + request_wire_time;
             }
-            for (int taken = 0; taken < messages_per_pass; ++taken) {
-                const auto data = link_.check();
-                if (std::holds_alternative<talvex::protocol::None>(data)) break;
+            const bool located = take_messages(link_, [&](const talvex::protocol::Data& data) {
                 const auto* location = std::get_if<talvex::protocol::UpdateLocation>(&data);
-                if (location == nullptr) continue;
-                if (!reports_.located(location->index_block_next,
-                                      "UpdateLocation" + talvex::protocol::to_string(*location) +
-                                          " / " + std::to_string(block_count_))) {
-                    return Outcome::Stopped;
-                }
-                return std::nullopt;
-            }
-            if (monotonic_() >= location_over_at_) return std::nullopt;
+                if (location != nullptr) emit_(Located{*location});
+                return location != nullptr;
+            });
+            if (located || monotonic_() >= location_over_at_) return true;
             wait_on_line(link_, std::min(next_request_at, location_over_at_), environment_);
         }
     }
 
-    Outcome follow_device() {
+    Ending follow_device() {
         bool send_now = false;
         for (;;) {
-            if (link_.gone()) return disconnected(voice_);
+            if (link_.gone()) return Ending::Disconnected;
             if (send_now || link_.get_time_passed_from_last_transfer() > resend_interval_ms) {
                 if (!send_now) ++resends_;
                 send_pending();
             }
             send_now = false;
             const auto ends = take_messages(link_, [&](const talvex::protocol::Data& data) {
-                std::optional<Outcome> ends;
+                std::optional<Ending> ends;
                 if (const auto* information = std::get_if<talvex::protocol::Information>(&data)) {
-                    ends = take_information(*information);
+                    emit_(InformationReceived{.information = *information, .in_transfer = true});
+                    if (information->mode_update == talvex::system::ModeUpdate::Complete) {
+                        ends = Ending::Completed;
+                    }
                 } else if (const auto* location =
                                std::get_if<talvex::protocol::UpdateLocation>(&data)) {
                     send_now = move_to(location->index_block_next) || send_now;
-                    if (!reports_.asked(current_index_)) ends = Outcome::Stopped;
+                    emit_(Asked{.index = current_index_, .of = block_count_, .resends = resends_});
                 }
                 return ends;
             });
             if (ends) return *ends;
-            if (since_start_.over(transfer_limit_ms)) return Outcome::NotCompleted;
+            if (monotonic_() >= limit_over_at_) return Ending::TimeLimit;
             if (!send_now) wait_on_line(link_, std::min(resend_at(), limit_over_at_), environment_);
         }
     }
@@ -104,16 +96,6 @@ private:
     // When the pending update goes out again if the device asks for nothing new.
     Nanos resend_at() const {
         return link_.time_last_transfer() + std::chrono::milliseconds(resend_interval_ms + 1);
-    }
-
-    // An outcome when the transfer ends here.
-    std::optional<Outcome> take_information(const talvex::protocol::Information& information) {
-        if (!reports_.information("Received Information" +
-                                  talvex::protocol::to_string(information))) {
-            return Outcome::Stopped;
-        }
-        if (information.mode_update != talvex::system::ModeUpdate::Complete) return std::nullopt;
-        return reports_.complete() ? Outcome::Completed : Outcome::Stopped;
     }
 
     // True when the device named a block other than the pending one and its bytes are ready.
@@ -138,25 +120,23 @@ private:
 
     talvex_sp::Link& link_;
     const talvex::file::EncryptedBinary& image_;
-    Voice& voice_;
     const Environment& environment_;
     const talvex::clock::Source& monotonic_;
+    const Emit& emit_;
     std::uint32_t& resends_;
-    Stopwatch since_start_;
     Nanos location_over_at_;
     Nanos limit_over_at_;
     DeviceType addressee_;
     std::uint16_t block_count_;
-    TransferReports reports_;
     talvex::protocol::Update pending_{};
     std::uint16_t current_index_ = 0;
 };
 
 }  // namespace
 
-Outcome update(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-               const Environment& environment, std::uint32_t& resends) {
-    return Transfer(link, image, voice, environment, resends).run();
+Ending update(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image,
+              const Environment& environment, const Emit& emit, std::uint32_t& resends) {
+    return Transfer(link, image, environment, emit, resends).run();
 }
 
 }  // namespace updater

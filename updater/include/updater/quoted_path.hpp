@@ -1,5 +1,5 @@
 #pragma once
-// File names as shown to a person: control characters can never reach a terminal raw.
+// File names shown to a person: control characters in them must never steer a terminal.
 
 #include <string>
 #include <string_view>

@@ -2,12 +2,12 @@
 // Sending one image to a device that is ready for it. The device leads by naming the block it
 // wants.
 
-#include "outcome.hpp"
-#include "talvex/clock.hpp"
+#include <cstdint>
+
+#include "serve_port.hpp"
 #include "talvex/file.hpp"
 #include "talvex_sp/link.hpp"
 #include "updater/environment.hpp"
-#include "voice.hpp"
 
 namespace updater {
 
@@ -15,8 +15,9 @@ inline constexpr std::int64_t location_window_ms = 1200;
 inline constexpr std::uint64_t resend_interval_ms = 2000;
 inline constexpr std::int64_t transfer_limit_ms = 300000;
 
-// `resends` counts the pending updates sent again by the resend rule.
-Outcome update(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image, Voice& voice,
-               const Environment& environment, std::uint32_t& resends);
+// Completed, TimeLimit or Disconnected (the device went, or the link was cut). `resends` counts
+// the pending updates sent again by the resend rule.
+Ending update(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image,
+              const Environment& environment, const Emit& emit, std::uint32_t& resends);
 
 }  // namespace updater

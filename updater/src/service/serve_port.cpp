@@ -1,0 +1,76 @@
+#include "serve_port.hpp"
+
+#include "device_check.hpp"
+#include "talvex_sp/usb_identity.hpp"
+#include "transfer.hpp"
+
+namespace updater {
+namespace {
+
+using talvex::system::ModeUpdate;
+
+// Asked before the port is opened: a device that restarts after its update leaves the bus.
+Opening opening_of(const std::string& port) {
+    auto usb = talvex_sp::find_usb_identity(port);
+    return Opening{.usb_serial = std::move(usb.serial),
+                   .usb_vendor = std::move(usb.vendor),
+                   .usb_product = std::move(usb.product),
+                   .socket = {},
+                   .socket_label = {}};
+}
+
+Ending unopened_ending(const talvex_sp::Link& link) {
+    if (link.gone()) return Ending::Disconnected;
+    return link.in_use() ? Ending::PortInUse : Ending::FailedToConnect;
+}
+
+ImageChosen chosen(const CatalogueImage& image) {
+    return ImageChosen{.file = image.image.path,
+                       .version = image.image.header.version,
+                       .sha256 = image.sha256,
+                       .block_count = static_cast<std::uint16_t>(image.image.data.size() /
+                                                                 talvex::file::block_size)};
+}
+
+Ending act_on_mode(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image,
+                   ModeUpdate mode, const Environment& environment, const Emit& emit,
+                   std::uint32_t& resends) {
+    switch (mode) {
+        case ModeUpdate::Ready:
+        case ModeUpdate::Update:
+            return update(link, image, environment, emit, resends);
+        case ModeUpdate::Complete:
+            return Ending::AlreadyComplete;
+        case ModeUpdate::RunApplication:
+            return Ending::ApplicationMode;
+        default:
+            return Ending::NotCompleted;
+    }
+}
+
+}  // namespace
+
+ServiceEnd serve_port(const std::string& port, const Environment& environment,
+                      const CatalogueSnapshot& catalogue, const Emit& emit) {
+    emit(opening_of(port));
+    const auto link = open_within_window(port, environment);
+    if (!link->is_connected()) return {unopened_ending(*link), 0};
+    emit(Connected{});
+
+    const auto information = check_device_information(*link, environment, emit);
+    if (!information) return {Ending::Disconnected, 0};
+    const auto model = information->model_number;
+    if (model == talvex::system::ModelNumber::None) return {Ending::NoAnswer, 0};
+    emit(Identified{
+        .model = model, .device_version = information->version, .mode = information->mode_update});
+
+    const auto* image = catalogue.for_model(model);
+    if (image == nullptr) return {Ending::NoImageForModel, 0};
+    emit(chosen(*image));
+    ServiceEnd end;
+    end.ending =
+        act_on_mode(*link, image->image, information->mode_update, environment, emit, end.resends);
+    return end;
+}
+
+}  // namespace updater
