@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return bench::catalogue_memory() ? 0 : 1;
     if (argc == 2 && std::strcmp(argv[1], "slow-face") == 0) return bench::slow_face() ? 0 : 1;
     if (argc == 2 && std::strcmp(argv[1], "plug") == 0) return bench::plug_to_first_block() ? 0 : 1;
-    if (argc == 2 && std::strcmp(argv[1], "host") == 0) return bench::service_against_host() ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "host") == 0)
+        return bench::service_against_host() ? 0 : 1;
     // First, while the process has no other threads to copy into the child.
     const bool floor = bench::pty_round_trip();
     const bool paced = bench::paced_transfer();
