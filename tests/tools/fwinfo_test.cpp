@@ -134,13 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace fs = std::filesystem;
 
-// The images of the updater's own catalogue of `folder`, as both programs read it.
-std::vector<talvex::file::EncryptedBinary> catalogue_of(const fs::path& folder) {
+// The images of the updater's own catalogue of `folder`, as both programs read it. The engine
+// never waits for a file to settle: `settled` moves its clock on so that every file that does not
+// change during the read counts as settled.
+enum class Clock { Now, Settled };
+std::vector<talvex::file::EncryptedBinary> catalogue_of(const fs::path& folder,
+                                                        Clock clock = Clock::Settled) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = folder.string();
+    if (clock == Clock::Settled) {
+        environment.wall = [] { return talvex::clock::wall_now() + std::chrono::seconds(1); };
+    }
     std::vector<talvex::file::EncryptedBinary> images;
-    for (const auto& taken : updater::read_catalogue(environment).catalogue->images)
-        images.push_back(taken.image);
+    const auto read = updater::read_catalogue(environment);
+    for (const auto& taken : read.catalogue->images) images.push_back(taken.image);
     return images;
 }
 
@@ -245,7 +252,7 @@ TEST(ImageBeingCopiedIn, IsTakenOnlyWholeByFwinfoAndTheCatalogue) {
         const auto during = fwinfo::inspect(path.string());
         ASSERT_TRUE(std::holds_alternative<fwinfo::Refused>(during));
         EXPECT_EQ(std::get<fwinfo::Refused>(during).reason.rfind("not settled yet", 0), 0u);
-        EXPECT_TRUE(catalogue_of(folder.path()).empty());
+        EXPECT_TRUE(catalogue_of(folder.path(), Clock::Now).empty());
     }
     const auto after = fwinfo::inspect(path.string());
     ASSERT_TRUE(std::holds_alternative<fwinfo::Described>(after));

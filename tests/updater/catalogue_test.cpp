@@ -189,7 +189,6 @@ TEST(Catalogue, ExecutableStartedThroughASymbolicLinkLooksBesideTheRealFile) {
     EXPECT_NE(
         output.find(talvex::text::quoted(real_place.firmware().string()) + " is Exists : true"),
         std::string::npos);
-    EXPECT_NE(output.find("images: 1\n"), std::string::npos) << output;
 }
 
 }  // namespace

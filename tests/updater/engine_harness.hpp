@@ -59,6 +59,9 @@ public:
     // Moves both the monotonic and the wall clock forward: a second on, every image written so far
     // has settled.
     void advance(talvex::clock::Nanos by);
+    // Moves the wall clock alone: start() leaves it a second ahead, so that images the test writes
+    // count as settled at once; a test of the settle rule moves it back.
+    void move_wall(talvex::clock::Nanos by) { wall_added_->fetch_add(by.count()); }
     void set_ports(std::vector<std::string> ports);
     // Lists the machine's ports (under the plug-in harness) instead of the ones the test sets.
     void use_real_port_listing();

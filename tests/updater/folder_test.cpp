@@ -62,6 +62,7 @@ TEST(FollowingTheFolder, ImageCopiedInLaterIsServedWholeToADeviceWaitingForIt) {
     engine.start();
     ASSERT_TRUE(engine.wait_for(
         [](const Events& e) { return last_told<updater::FolderEmpty>(e).has_value(); }));
+    engine.move_wall(-1s);  // the copy settles a second after its last write, as on the machine
     const auto image = image_bytes(old_version, 40'960);
     FlashDevice device(image, FlashPlan{});
     engine.set_ports({device.port()});
@@ -81,6 +82,31 @@ TEST(FollowingTheFolder, ImageCopiedInLaterIsServedWholeToADeviceWaitingForIt) {
         return event.port == device.port() && std::holds_alternative<updater::Opening>(event.fact);
     });
     EXPECT_LT(empty_again, opening);
+}
+
+// An empty folder is told once, however long it stays empty, and an image copied in later is
+// taken without a restart.
+TEST(FollowingTheFolder, EmptyFolderIsToldOnceAndALaterImageIsPickedUp) {
+    EngineHarness engine;
+    engine.start();
+    ASSERT_TRUE(engine.wait_for_listings(5));
+    const auto told_empty = [](const Events& events) {
+        return std::ranges::count_if(events, [](const auto& event) {
+            return std::holds_alternative<updater::FolderEmpty>(event.fact);
+        });
+    };
+    EXPECT_EQ(told_empty(engine.events()), 1);
+
+    const auto image =
+        engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, old_version, 512);
+    engine.advance(1s);  // it has settled
+    FlashDevice device(image, FlashPlan{});
+    engine.set_ports({device.port()});
+    ASSERT_TRUE(
+        engine.wait_for([&](const Events& e) { return ending_of(e, device.port()).has_value(); }));
+    EXPECT_EQ(ending_of(engine.events(), device.port()), updater::Ending::Completed);
+    EXPECT_TRUE(device.holds_image());
+    EXPECT_EQ(last_told<updater::FolderEmpty>(engine.events())->empty, false);
 }
 
 TEST(FollowingTheFolder, ImageReplacedWhileWaitingIsTheOneTheNextDeviceGets) {
@@ -152,9 +178,10 @@ TEST(FollowingTheFolder, IsReadAgainOnlyWhenTheFolderChanges) {
 TEST(FollowingTheFolder, AFileNotSettledIsTakenOnceItCouldHaveSettled) {
     EngineHarness engine;
     engine.start();
+    ASSERT_TRUE(engine.wait_for([](const Events& e) { return folder_reads(e) == 1; }));
+    engine.move_wall(-1s);  // files written from now on settle a second after their last change
     engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, old_version, 4096);
     // Told as read, but not taken: it changed less than a second ago.
-    ASSERT_TRUE(engine.wait_for_listings(2));
     ASSERT_TRUE(engine.wait_for([](const Events& e) { return folder_reads(e) >= 2; }));
     EXPECT_TRUE(last_listing(engine.events()).empty());
     engine.advance(1s);

@@ -100,7 +100,9 @@ TEST_F(PluggedDevice, EveryDeviceOfAStormIsServed) {
         const std::string name = "ttyUSB" + std::to_string(i);
         devices.push_back(std::make_unique<DevsimProcess>("--time-limit 10000 " + image));
         ASSERT_TRUE(plug_harness::plug(name, devices.back()->pty()));
-        if (i >= 1) ASSERT_TRUE(plug_harness::unplug("ttyUSB" + std::to_string(i - 1)));
+        if (i >= 1) {
+            ASSERT_TRUE(plug_harness::unplug("ttyUSB" + std::to_string(i - 1)));
+        }
         ASSERT_TRUE(engine.wait_for([&](const Events& e) {
             return has<updater::Connected>(e, "/dev/" + name);
         })) << name;
