@@ -2,9 +2,6 @@
 // block the moment the device asks for it, and does nothing else) and by one port's service of
 // the engine, its facts queued and taken by a trivial consumer: the service's transfer time
 // against the host's, and the CPU the service and its queue cost.
-#include <sys/resource.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -29,12 +26,6 @@ using talvex::protocol::DataType;
 using talvex::system::DeviceType;
 
 constexpr int rounds = 3;
-
-double process_cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 struct Run {
     double wall = 0;  // seconds from the first block sent to the device's Complete

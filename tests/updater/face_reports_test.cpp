@@ -10,7 +10,7 @@
 #include "expectations.hpp"
 #include "face.hpp"
 #include "outputs.hpp"
-#include "scripted_link.hpp"
+#include "scripted_service.hpp"
 #include "service_notes.hpp"
 #include "voice.hpp"
 
@@ -19,30 +19,13 @@ namespace {
 using namespace updater_test;
 using namespace std::chrono_literals;
 using talvex::protocol::DataType;
-using talvex::protocol::Information;
 using talvex::protocol::UpdateLocation;
-using talvex::system::ModelNumber;
 using talvex::system::ModeUpdate;
 using updater::Outcome;
 
 constexpr std::size_t image_size = 40'960;  // 2,560 blocks
 
-Nanos at_ms(std::int64_t ms) { return std::chrono::milliseconds(ms); }
 
-Information information(ModeUpdate mode) {
-    Information message{};
-    message.mode_update = mode;
-    message.model_number = ModelNumber::VelkarDroneP5;
-    return message;
-}
-
-talvex::file::EncryptedBinary make_image() {
-    talvex::file::EncryptedBinary image;
-    image.header.model_number = ModelNumber::VelkarDroneP5;
-    image.data.assign(image_size, 0x5A);
-    image.loaded = true;
-    return image;
-}
 
 // Every report with the moment it was made: "<ms> <what>", what being a status text, "progress",
 // or "trace <line>".
@@ -77,7 +60,7 @@ struct Service {
             return std::unique_ptr<talvex_sp::Link>(std::make_unique<ScriptedLink>(script));
         };
         trace = [this](const std::string& line) { record.note("trace " + line); };
-        catalogue.push_back(make_image());
+        catalogue.push_back(scripted_image(image_size));
     }
 
     Outcome serve() {
@@ -108,14 +91,14 @@ LinkScript::Device flashing(std::chrono::milliseconds step) {
     return [step](const Written& written, LinkScript& script) {
         if (const auto* request = std::get_if<talvex::protocol::Request>(&written.data)) {
             if (request->data_type == DataType::Information) {
-                script.arrive_after(0ms, information(ModeUpdate::Ready));
+                script.arrive_after(0ms, p5_information(ModeUpdate::Ready));
             } else {
                 script.arrive_after(0ms, UpdateLocation{0});
             }
         } else if (const auto* update = std::get_if<talvex::protocol::Update>(&written.data)) {
             const auto next = static_cast<std::uint16_t>(update->index + 2);
             if (std::size_t{next} * 16 >= image_size) {
-                script.arrive_after(step, information(ModeUpdate::Complete));
+                script.arrive_after(step, p5_information(ModeUpdate::Complete));
             } else {
                 script.arrive_after(step, UpdateLocation{next});
             }

@@ -15,6 +15,13 @@ std::string fact_name(const updater::Fact& fact) {
     return names[fact.index()];
 }
 
+talvex::protocol::Information p5_information(talvex::system::ModeUpdate mode) {
+    talvex::protocol::Information message{};
+    message.mode_update = mode;
+    message.model_number = talvex::system::ModelNumber::VelkarDroneP5;
+    return message;
+}
+
 talvex::file::EncryptedBinary scripted_image(std::size_t size) {
     talvex::file::EncryptedBinary image;
     image.header.model_number = talvex::system::ModelNumber::VelkarDroneP5;
