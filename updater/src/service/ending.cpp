@@ -1,40 +1,58 @@
-#include <array>
-
 #include "updater/service_events.hpp"
 
 namespace updater {
-namespace {
 
-struct Words {
-    std::string_view name;
-    std::string_view text;
-};
-
-// In the order of the enum.
-constexpr std::array<Words, 11> words = {{
-    {"completed", "Update Complete"},
-    {"already_complete", "Update Complete"},
-    {"application_mode", "Reconnect with bootloader mode"},
-    {"no_image_for_model", "Can't find available firmware file"},
-    {"no_answer", "No answer from the device"},
-    {"failed_to_connect", "Failed to Connect"},
-    {"port_in_use", "Failed to Connect"},
-    {"disconnected", "Device disconnected"},
-    {"time_limit", "Update not completed"},
-    {"not_completed", "Update not completed"},
-    {"stopped", "Update stopped"},
-}};
-static_assert(words.size() == static_cast<std::size_t>(Ending::Stopped) + 1);
-
-const Words& words_of(Ending ending) {
-    const auto index = static_cast<std::size_t>(ending);
-    return words[index < words.size() ? index : static_cast<std::size_t>(Ending::NotCompleted)];
+std::string_view ending_name(Ending ending) {
+    switch (ending) {
+        case Ending::Completed:
+            return "completed";
+        case Ending::AlreadyComplete:
+            return "already_complete";
+        case Ending::ApplicationMode:
+            return "application_mode";
+        case Ending::NoImageForModel:
+            return "no_image_for_model";
+        case Ending::NoAnswer:
+            return "no_answer";
+        case Ending::FailedToConnect:
+            return "failed_to_connect";
+        case Ending::PortInUse:
+            return "port_in_use";
+        case Ending::Disconnected:
+            return "disconnected";
+        case Ending::TimeLimit:
+            return "time_limit";
+        case Ending::NotCompleted:
+            return "not_completed";
+        case Ending::Stopped:
+            return "stopped";
+    }
+    return "not_completed";
 }
 
-}  // namespace
-
-std::string_view ending_name(Ending ending) { return words_of(ending).name; }
-
-std::string_view ending_text(Ending ending) { return words_of(ending).text; }
+std::string_view ending_text(Ending ending) {
+    switch (ending) {
+        case Ending::Completed:
+        case Ending::AlreadyComplete:
+            return "Update Complete";
+        case Ending::ApplicationMode:
+            return "Reconnect with bootloader mode";
+        case Ending::NoImageForModel:
+            return "Can't find available firmware file";
+        case Ending::NoAnswer:
+            return "No answer from the device";
+        case Ending::FailedToConnect:
+        case Ending::PortInUse:
+            return "Failed to Connect";
+        case Ending::Disconnected:
+            return "Device disconnected";
+        case Ending::TimeLimit:
+        case Ending::NotCompleted:
+            return "Update not completed";
+        case Ending::Stopped:
+            return "Update stopped";
+    }
+    return "Update not completed";
+}
 
 }  // namespace updater
