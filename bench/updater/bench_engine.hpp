@@ -1,6 +1,6 @@
 #pragma once
-// One terminal-face engine on its own thread, serving the ports the bench names, with the moment
-// each status text arrived and each port's service ended.
+// One engine on its own thread, serving the ports the bench names, with the moment each port's
+// first block went out and each port's service ended, taken from its event queue.
 
 #include <time.h>
 
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "talvex_sp/hotplug.hpp"
-#include "updater/channel.hpp"
+#include "updater/event_queue.hpp"
 #include "updater/updater.hpp"
 
 namespace bench {
@@ -35,7 +35,6 @@ inline double process_cpu_seconds() {
 // An image of the drone in a scratch firmware folder, settled by the time it is made.
 struct ScratchImage {
     std::filesystem::path root;
-    std::vector<std::uint8_t> bytes;
     explicit ScratchImage(std::size_t size);
     ~ScratchImage() { std::filesystem::remove_all(root); }
     std::filesystem::path file() const { return root / "firmware" / "p5.bin"; }
@@ -59,40 +58,65 @@ private:
     std::string pty_;
 };
 
+// `count` simulated devices paced at 57,600 baud, each given `image` to check what it receives.
+struct Devsims {
+    Devsims(std::size_t count, const std::filesystem::path& image);
+    std::vector<std::unique_ptr<Devsim>> sims;
+    std::vector<std::string> ports;  // empty when one did not start
+    // Every device's verdict was PASS (waiting for each to end).
+    bool all_passed();
+};
+
+// The process's resident memory now.
+long resident_kib();
+
+// Writes an image of the drone (a 16-byte header of model P5 and build `build`, then filler).
+void write_image(const std::filesystem::path& file, std::size_t size, std::uint8_t build = 0x1C);
+
 enum class PortNews { Polled, Announced };
 
 class BenchEngine {
 public:
     // With `news` Announced the engine wakes on a hot-plug event, as from udev; Polled, it finds
     // the ports at its next 100 ms poll. The ports are plugged in together at construction unless
-    // `plugged` is false.
+    // `plugged` is false. `folder` names the firmware folder when it is not the image's own.
     BenchEngine(const ScratchImage& image, std::vector<std::string> ports,
-                PortNews news = PortNews::Polled, bool plugged = true);
+                PortNews news = PortNews::Polled, bool plugged = true,
+                std::optional<std::string> folder = std::nullopt);
+    // Stops the engine and joins it.
     ~BenchEngine();
+    BenchEngine(const BenchEngine&) = delete;
+    BenchEngine& operator=(const BenchEngine&) = delete;
     // Plugs the ports in now; the moment it did.
     Clock::time_point plug();
-    // Waits for a status text (bounded); its arrival time.
-    std::optional<Clock::time_point> wait_status(const std::string& text,
-                                                 std::chrono::seconds limit);
+    // Waits (bounded) for the first block of any port; when it was taken from the queue.
+    std::optional<Clock::time_point> wait_first_block(std::chrono::seconds limit);
     // Waits (bounded) until the service of every one of `ports` has ended; for each port that
-    // ended, its outcome and the moment it arrived.
+    // ended, its ending and the moment it was taken from the queue.
     struct Ending {
-        std::string outcome;
+        updater::Ending ending;
         Clock::time_point at;
     };
     std::map<std::string, Ending> wait_ended(const std::vector<std::string>& ports,
                                              std::chrono::seconds limit);
+    // Stops the engine now; the moment run returned.
+    Clock::time_point stop();
+    // After each batch of events taken the bench sleeps this long, as a slow face would.
+    void lag_per_batch(std::chrono::milliseconds lag) { lag_ = lag; }
 
 private:
+    // Takes what is queued, waiting (bounded) for something to come.
+    void take(Clock::time_point deadline);
+
     std::shared_ptr<updater::channel::Wakeup> wakeup_ = updater::channel::Wakeup::create().value();
-    std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>>
-        model_, version_, progress_, status_;
-    std::pair<updater::channel::Sender<updater::PortReport>,
-              updater::channel::Receiver<updater::PortReport>>
-        devices_;
+    updater::EventQueue queue_{wakeup_};
+    std::vector<Clock::time_point> first_blocks_;
     std::map<std::string, Ending> endings_;
+    std::chrono::milliseconds lag_{0};
     std::shared_ptr<std::atomic<bool>> plugged_;
     talvex_sp::PortAnnouncer announcer_;
+    std::unique_ptr<updater::Updater> engine_;
+    std::atomic<bool> finished_{false};
     std::thread thread_;
 };
 

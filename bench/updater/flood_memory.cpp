@@ -26,15 +26,6 @@ namespace {
 using talvex::protocol::DataType;
 using talvex::system::DeviceType;
 
-long resident_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
 std::vector<std::uint8_t> frame(DataType type, std::vector<std::uint8_t> payload) {
     return talvex::communication::transfer::transfer(type, DeviceType::Drone, DeviceType::Host,
                                                      payload);
@@ -119,7 +110,7 @@ bool flood_memory() {
     std::atomic<bool> quit{false};
     std::thread device_thread([&] { device.run(flooding, quit); });
     BenchEngine engine(image, {port});
-    if (!engine.wait_status("Transfer first block", std::chrono::seconds(10))) {
+    if (!engine.wait_first_block(std::chrono::seconds(10))) {
         quit = true;
         device_thread.join();
         std::printf("flood: the transfer did not begin\n");

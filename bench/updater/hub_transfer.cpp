@@ -40,16 +40,10 @@ struct Run {
 
 std::optional<Run> one_hub(std::size_t devices) {
     ScratchImage image(40'960);
-    std::vector<std::unique_ptr<Devsim>> sims;
-    std::vector<std::string> ports;
-    for (std::size_t i = 0; i < devices; ++i) {
-        sims.push_back(std::make_unique<Devsim>("--time-limit 120000", image.file()));
-        if (sims.back()->pty().empty()) {
-            std::printf("  hub of %zu: device %zu did not start\n", devices, i + 1);
-            return std::nullopt;
-        }
-        ports.push_back(sims.back()->pty());
-    }
+    Devsims devsims(devices, image.file());
+    if (devsims.ports.empty()) return std::nullopt;
+    const auto& ports = devsims.ports;
+    auto& sims = devsims.sims;
     BenchEngine engine(image, ports, PortNews::Announced, false);
     // After the engine's snapshot of the ports present, as devices plugged into a running program.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -65,11 +59,13 @@ std::optional<Run> one_hub(std::size_t devices) {
         const auto ending = endings.find(ports[i]);
         const std::string verdict = sims[i]->verdict();
         const bool completed =
-            ending != endings.end() && ending->second.outcome == "Update Complete";
+            ending != endings.end() && ending->second.ending == updater::Ending::Completed;
         if (!completed || verdict.rfind("PASS", 0) != 0) {
             std::printf("  hub of %zu: %s ended \"%s\", device verdict: %s", devices,
                         ports[i].c_str(),
-                        ending == endings.end() ? "never" : ending->second.outcome.c_str(),
+                        ending == endings.end()
+                            ? "never"
+                            : std::string(updater::ending_name(ending->second.ending)).c_str(),
                         verdict.c_str());
             whole = false;
             continue;

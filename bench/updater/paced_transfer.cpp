@@ -24,13 +24,15 @@ std::optional<Run> one_transfer(const std::string& devsim_arguments = "") {
     Devsim devsim("--time-limit 60000 " + devsim_arguments, image.file());
     if (devsim.pty().empty()) return std::nullopt;
     BenchEngine engine(image, {devsim.pty()});
-    const auto first = engine.wait_status("Transfer first block", std::chrono::seconds(10));
+    const auto first = engine.wait_first_block(std::chrono::seconds(10));
     const double cpu_start = process_cpu_seconds();
-    const auto done = engine.wait_status("Update Complete", std::chrono::seconds(60));
+    const auto ended = engine.wait_ended({devsim.pty()}, std::chrono::seconds(60));
     const double cpu = process_cpu_seconds() - cpu_start;
-    if (!first || !done) return std::nullopt;
+    const auto done = ended.find(devsim.pty());
+    if (!first || done == ended.end() || done->second.ending != updater::Ending::Completed)
+        return std::nullopt;
     std::printf("  device verdict: %s", devsim.verdict().c_str());
-    return Run{std::chrono::duration<double>(*done - *first).count(), cpu};
+    return Run{std::chrono::duration<double>(done->second.at - *first).count(), cpu};
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // velkar_devsim paced at 57,600 baud, so the two exchanges before the first block (about 9 ms on
 // the wire) are included.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,9 +17,34 @@ namespace {
 
 constexpr int trials = 15;
 
-bool measure(PortNews news, const char* how) {
+// Writes 4 KiB every 50 ms into a file of the firmware folder for as long as it lives.
+class FolderCopy {
+public:
+    explicit FolderCopy(const std::filesystem::path& file)
+        : thread_([this, file] {
+              std::ofstream out(file, std::ios::binary);
+              const std::vector<char> chunk(4096, 'x');
+              while (!done_) {
+                  out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+                  out.flush();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          }) {}
+    ~FolderCopy() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+bool measure(PortNews news, const char* how, bool copying = false) {
     std::vector<double> delays;
     ScratchImage image(512);
+    std::optional<FolderCopy> copy;
+    if (copying) copy.emplace(image.root / "firmware" / "copy.bin");
     for (int i = 0; i < trials; ++i) {
         Devsim devsim("--time-limit 10000", image.file());
         if (devsim.pty().empty()) return false;
@@ -24,13 +52,13 @@ bool measure(PortNews news, const char* how) {
         // Plugged at a different moment of the poll's 100 ms rhythm each time.
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + i * 37 % 100));
         const auto plugged = engine.plug();
-        const auto first = engine.wait_status("Transfer first block", std::chrono::seconds(10));
+        const auto first = engine.wait_first_block(std::chrono::seconds(10));
         if (!first) {
             std::printf("plug to first block (%s): no first block\n", how);
             return false;
         }
         delays.push_back(std::chrono::duration<double, std::milli>(*first - plugged).count());
-        engine.wait_status("Update Complete", std::chrono::seconds(10));
+        engine.wait_ended({devsim.pty()}, std::chrono::seconds(10));
     }
     std::sort(delays.begin(), delays.end());
     std::printf("plug to first block, %s, %d plugs: median %.1f ms, min %.1f ms, max %.1f ms%s\n",
@@ -43,6 +71,8 @@ bool measure(PortNews news, const char* how) {
 
 bool plug_to_first_block() {
     return measure(PortNews::Announced, "woken by a hot-plug event") &&
+           measure(PortNews::Announced, "woken by a hot-plug event, during a copy into the folder",
+                   true) &&
            measure(PortNews::Polled, "found by the 100 ms poll");
 }
 

@@ -1,8 +1,10 @@
 // Prints the engine's figures: the paced transfer against the wire limit with its CPU share, and
-// the answer latency on a bare pseudo-terminal, plug to first block, memory under a flood and a
-// bench of up to 16 devices on a hub, and one port's service against a minimal host; first, what
-// the kernel alone costs per exchange. With the argument "hub", only the hub; "host", only the
-// service against the minimal host.
+// the answer latency on a bare pseudo-terminal, plug to first block (also during a copy into the
+// folder), memory under a flood, a bench of up to 16 devices on a hub, the shared catalogue's
+// memory and the stop, a slow face, and one port's service against a minimal host; first, what
+// the kernel alone costs per exchange. With an argument ("hub", "memory", "slow-face", "plug",
+// "host"), only that one.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,19 +17,51 @@ bool answer_latency();
 bool plug_to_first_block();
 bool flood_memory();
 bool hub_transfer();
+bool catalogue_memory();
+bool slow_face();
 bool service_against_host();
+
+Devsims::Devsims(std::size_t count, const std::filesystem::path& image) {
+    for (std::size_t i = 0; i < count; ++i) {
+        sims.push_back(std::make_unique<Devsim>("--time-limit 120000", image));
+        if (sims.back()->pty().empty()) {
+            std::printf("  device %zu of %zu did not start\n", i + 1, count);
+            ports.clear();
+            return;
+        }
+        ports.push_back(sims.back()->pty());
+    }
+}
+
+bool Devsims::all_passed() {
+    return std::ranges::all_of(sims,
+                               [](auto& sim) { return sim->verdict().rfind("PASS", 0) == 0; });
+}
+
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+void write_image(const std::filesystem::path& file, std::size_t size, std::uint8_t build) {
+    const std::uint8_t header[16] = {0x05, 0x10, 0x04, 0x00, build, 0x00, 0x03, 0x15,
+                                     0x00, 0xA0, 0x00, 0x00, 0xE5,  0x07, 0x05, 0x0C};
+    std::vector<std::uint8_t> bytes(header, header + 16);
+    for (std::size_t i = 16; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 131 + 7));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
 
 ScratchImage::ScratchImage(std::size_t size) {
     std::string pattern = (std::filesystem::temp_directory_path() / "engine-bench-XXXXXX").string();
     root = mkdtemp(pattern.data());
     std::filesystem::create_directory(root / "firmware");
-    const std::uint8_t header[16] = {0x05, 0x10, 0x04, 0x00, 0x1C, 0x00, 0x03, 0x15,
-                                     0x00, 0xA0, 0x00, 0x00, 0xE5, 0x07, 0x05, 0x0C};
-    bytes.assign(header, header + 16);
-    for (std::size_t i = 16; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 131 + 7));
-    std::ofstream(file(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    write_image(file(), size);
     // The engine reads an image only once it has been left alone for a second (a copy may still
     // be going on): a device plugged before that would wait for it, and the bench time with it.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
@@ -53,18 +87,14 @@ std::string Devsim::verdict() {
 }
 
 BenchEngine::BenchEngine(const ScratchImage& image, std::vector<std::string> ports, PortNews news,
-                         bool plugged)
-    : model_(updater::channel::make<std::string>()),
-      version_(updater::channel::make<std::string>()),
-      progress_(updater::channel::make<std::string>()),
-      status_(updater::channel::make<std::string>(wakeup_)),
-      devices_(updater::channel::make<updater::PortReport>(wakeup_)),
-      plugged_(std::make_shared<std::atomic<bool>>(false)),
+                         bool plugged, std::optional<std::string> folder)
+    : plugged_(std::make_shared<std::atomic<bool>>(false)),
       announcer_(talvex_sp::PortAnnouncer::create().value()) {
     auto environment = updater::Environment::real();
     environment.executable_path = [exe = (image.root / "velkar_updater").string()] {
         return std::optional<std::string>(exe);
     };
+    environment.firmware_folder = std::move(folder);
     // Empty at the snapshot and until plugged, the devices' ports from then on.
     environment.list_ports = [plugged = plugged_, ports = std::move(ports)] {
         return std::optional<std::vector<std::string>>(*plugged ? ports
@@ -75,13 +105,12 @@ BenchEngine::BenchEngine(const ScratchImage& image, std::vector<std::string> por
         if (news == PortNews::Polled) return talvex::Error{"the bench polls"};
         return announcer_.events();
     };
-    // The thread owns the engine and the sending ends: once the bench drops its receiving ends the
-    // engine's next report fails and it stops.
-    thread_ = std::thread([engine = updater::Updater::terminal(std::move(environment)),
-                           model = std::move(model_.first), version = std::move(version_.first),
-                           progress = std::move(progress_.first), status = std::move(status_.first),
-                           devices = std::move(devices_.first)]() mutable {
-        engine.run(model, version, progress, status, &devices);
+    engine_ = std::make_unique<updater::Updater>(std::move(environment));
+    thread_ = std::thread([this] {
+        engine_->start(queue_);
+        engine_->run(queue_);
+        finished_ = true;
+        wakeup_->notify();
     });
     if (plugged) {
         // After the snapshot, as a device plugged in once the program is up.
@@ -97,53 +126,55 @@ Clock::time_point BenchEngine::plug() {
     return now;
 }
 
-BenchEngine::~BenchEngine() { thread_.detach(); }
+BenchEngine::~BenchEngine() { stop(); }
 
-std::optional<Clock::time_point> BenchEngine::wait_status(const std::string& text,
-                                                          std::chrono::seconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
-        while (auto value = status_.second.try_recv()) {
-            if (*value == text) return Clock::now();
-        }
-        wakeup_->wait(std::chrono::milliseconds(100));
+Clock::time_point BenchEngine::stop() {
+    engine_->stop();
+    if (thread_.joinable()) thread_.join();
+    return Clock::now();
+}
+
+void BenchEngine::take(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() > 0) wakeup_->wait(std::min(left, std::chrono::milliseconds(100)));
+    for (const auto& event : queue_.take_all()) {
+        if (std::holds_alternative<updater::FirstBlock>(event.fact))
+            first_blocks_.push_back(Clock::now());
+        if (const auto* ended = std::get_if<updater::Ended>(&event.fact))
+            endings_.try_emplace(event.port, Ending{ended->ending, Clock::now()});
     }
-    return std::nullopt;
+    if (lag_.count() > 0) std::this_thread::sleep_for(lag_);
+}
+
+std::optional<Clock::time_point> BenchEngine::wait_first_block(std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    const std::size_t seen = first_blocks_.size();
+    while (first_blocks_.size() == seen && Clock::now() < deadline) take(deadline);
+    if (first_blocks_.size() == seen) return std::nullopt;
+    return first_blocks_[seen];
 }
 
 std::map<std::string, BenchEngine::Ending> BenchEngine::wait_ended(
     const std::vector<std::string>& ports, std::chrono::seconds limit) {
     const auto all_ended = [&] {
-        for (const auto& port : ports) {
-            if (!endings_.contains(port)) return false;
-        }
-        return true;
+        return std::ranges::all_of(ports,
+                                   [&](const auto& port) { return endings_.contains(port); });
     };
     const auto deadline = Clock::now() + limit;
-    while (!all_ended() && Clock::now() < deadline) {
-        while (auto report = devices_.second.try_recv()) {
-            if (report->kind == updater::PortReport::Kind::Ended) {
-                endings_.try_emplace(report->port, Ending{report->text, Clock::now()});
-            }
-        }
-        if (!all_ended()) wakeup_->wait(std::chrono::milliseconds(100));
-    }
+    while (!all_ended() && Clock::now() < deadline) take(deadline);
     return endings_;
 }
 
 }  // namespace bench
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "hub") == 0) {
-        const bool hub = bench::hub_transfer();
-        std::fflush(stdout);
-        std::_Exit(hub ? 0 : 1);
-    }
-    if (argc == 2 && std::strcmp(argv[1], "host") == 0) {
-        const bool host = bench::service_against_host();
-        std::fflush(stdout);
-        return host ? 0 : 1;
-    }
+    if (argc == 2 && std::strcmp(argv[1], "hub") == 0) return bench::hub_transfer() ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return bench::catalogue_memory() ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "slow-face") == 0) return bench::slow_face() ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "plug") == 0) return bench::plug_to_first_block() ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "host") == 0)
+        return bench::service_against_host() ? 0 : 1;
     // First, while the process has no other threads to copy into the child.
     const bool floor = bench::pty_round_trip();
     const bool paced = bench::paced_transfer();
@@ -151,8 +182,9 @@ int main(int argc, char** argv) {
     const bool plug = bench::plug_to_first_block();
     const bool flood = bench::flood_memory();
     const bool hub = bench::hub_transfer();
+    const bool memory = bench::catalogue_memory();
+    const bool slow = bench::slow_face();
     const bool host = bench::service_against_host();
     std::fflush(stdout);
-    // Engine threads are left to end with the process.
-    std::_Exit(floor && paced && latency && plug && flood && hub && host ? 0 : 1);
+    return (floor && paced && latency && plug && flood && hub && memory && slow && host) ? 0 : 1;
 }

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "case_name.hpp"
+#include "catalogue/catalogue_read.hpp"
 #include "inspect.hpp"
 #include "sample_image.hpp"
 #include "slow_copy.hpp"
 #include "talvex/unique_fd.hpp"
 #include "temp_folder.hpp"
-#include "updater/updater.hpp"
 
 namespace {
 
@@ -133,13 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace fs = std::filesystem;
 
-// An image of the updater's own catalogue of `folder`, as the terminal program reads it.
+// The images of the updater's own catalogue of `folder`, as both programs read it.
 std::vector<talvex::file::EncryptedBinary> catalogue_of(const fs::path& folder) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = folder.string();
-    auto engine = updater::Updater::terminal(std::move(environment));
-    engine.load_catalogue();
-    return engine.catalogue();
+    std::vector<talvex::file::EncryptedBinary> images;
+    for (const auto& taken : updater::read_catalogue(environment).catalogue->images)
+        images.push_back(taken.image);
+    return images;
 }
 
 // Folder entries that are no image, each made for real in `folder`; `make` gives its path.

@@ -1,12 +1,11 @@
-// A bench with a hub: several devices plugged together are each served on their own, and the
-// rows of the terminal face follow each port from its first report to its end.
+// A bench with a hub, on real lines: several devices plugged together are each served on their
+// own, each port's facts running from its opening to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine_harness.hpp"
@@ -18,30 +17,9 @@ namespace {
 using namespace updater_test;
 using namespace std::chrono_literals;
 using talvex::system::ModelNumber;
-using updater::PortReport;
+using updater::Ending;
 
 constexpr talvex::system::Version image_version{.build = 28, .minor = 3, .major = 21};
-
-// The reports of one port, in the order they came.
-std::vector<PortReport> reports_of(const Record& record, const std::string& port) {
-    std::vector<PortReport> found;
-    for (const auto& report : record.devices) {
-        if (report.port == port) found.push_back(report);
-    }
-    return found;
-}
-
-std::optional<PortReport> ending_of(const Record& record, const std::string& port) {
-    for (const auto& report : reports_of(record, port)) {
-        if (report.kind == PortReport::Kind::Ended) return report;
-    }
-    return std::nullopt;
-}
-
-bool all_ended(const Record& record, const std::vector<std::string>& ports) {
-    return std::ranges::all_of(
-        ports, [&](const auto& port) { return ending_of(record, port).has_value(); });
-}
 
 // How the engine learns of plugs: hot-plug events, or its 100 ms poll where no event source runs.
 enum class Watch { Events, Polling };
@@ -56,8 +34,8 @@ struct Bench {
         engine.start();
     }
     void plug(std::vector<std::string> ports) {
-        // Time for the engine to take its snapshot and listen to hot-plug events.
-        std::this_thread::sleep_for(350ms);
+        // The engine has taken its snapshot and listens to hot-plug events once it has looked.
+        EXPECT_TRUE(engine.wait_for([this](const Events&) { return engine.listings() >= 2; }));
         set_ports(std::move(ports));
     }
     void set_ports(std::vector<std::string> ports) {
@@ -67,7 +45,7 @@ struct Bench {
 
     Watch watch;
 
-    EngineHarness engine{FaceKind::Terminal};
+    EngineHarness engine;
     std::vector<std::uint8_t> image;
 };
 
@@ -87,26 +65,26 @@ TEST_P(Hub, EveryDevicePluggedTogetherGetsItsWholeImage) {
         ports.push_back(devices.back()->port());
     }
     bench.plug(ports);
-    // The cycle's result follows the last row's ending, so wait for both.
-    ASSERT_TRUE(bench.engine.wait_for(
-        [&](const Record& r) { return all_ended(r, ports) && !r.run_results.empty(); }, 60s));
+    ASSERT_TRUE(bench.engine.wait_for([&](const Events& e) { return all_ended(e, ports); }, 60s));
 
-    const auto record = bench.engine.record();
+    const auto events = bench.engine.events();
     for (const auto& device : devices) {
         EXPECT_TRUE(device->holds_image()) << device->port();
-        const auto reports = reports_of(record, device->port());
-        ASSERT_FALSE(reports.empty());
-        EXPECT_EQ(reports.front(),
-                  PortReport::status(device->port(), "Connect to : " + device->port()));
-        EXPECT_EQ(ending_of(record, device->port()),
-                  PortReport::ended(device->port(), "Update Complete"));
-        EXPECT_NE(std::ranges::find(reports, PortReport::model(device->port(), "VelkarDroneP5")),
-                  reports.end());
-        EXPECT_NE(
-            std::ranges::find(reports, PortReport::versions(device->port(), "21.1.5 -> 21.3.28")),
-            reports.end());
+        const auto facts = facts_of(events, device->port());
+        ASSERT_FALSE(facts.empty());
+        EXPECT_TRUE(std::holds_alternative<updater::Opening>(facts.front()));
+        EXPECT_EQ(ending_of(events, device->port()), Ending::Completed);
+        const auto identified = std::ranges::find_if(facts, [](const updater::Fact& fact) {
+            return std::holds_alternative<updater::Identified>(fact);
+        });
+        ASSERT_NE(identified, facts.end());
+        EXPECT_EQ(std::get<updater::Identified>(*identified).model, ModelNumber::VelkarDroneP5);
+        const auto chosen = std::ranges::find_if(facts, [](const updater::Fact& fact) {
+            return std::holds_alternative<updater::ImageChosen>(fact);
+        });
+        ASSERT_NE(chosen, facts.end());
+        EXPECT_EQ(std::get<updater::ImageChosen>(*chosen).version, image_version);
     }
-    EXPECT_EQ(record.run_results, std::vector<bool>{true});  // the cycle ends with the last
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Hub, testing::Values(HubCase{"Two", 2}, HubCase{"Four", 4}),
@@ -118,8 +96,8 @@ enum class Trouble { Silent, HungUpMidTransfer, LeftThePortListMidTransfer };
 struct TroubleCase {
     const char* name;
     Trouble trouble;
-    const char* ending;
-    bool gone;  // the row is removed once the service has ended
+    Ending ending;
+    bool gone;  // the port is told gone once its service has ended
 };
 
 class TroubleOnTheBench : public testing::TestWithParam<std::tuple<Watch, TroubleCase>> {};
@@ -142,37 +120,34 @@ TEST_P(TroubleOnTheBench, LeavesTheOtherDeviceUnaffected) {
     bench.plug({healthy.port(), port});
 
     ASSERT_TRUE(bench.engine.wait_for(
-        [&](const Record& r) { return ending_of(r, healthy.port()).has_value(); }, 60s));
+        [&](const Events& e) { return ending_of(e, healthy.port()).has_value(); }, 60s));
     if (c.trouble == Trouble::LeftThePortListMidTransfer) {
         bench.set_ports({healthy.port()});
     }
     ASSERT_TRUE(bench.engine.wait_for(
-        [&](const Record& r) {
-            return all_ended(r, {healthy.port(), port});
+        [&](const Events& e) {
+            return all_ended(e, {healthy.port(), port}) &&
+                   (!c.gone || has<updater::PortGone>(e, port));
         },
         60s));
-    if (c.gone) {
-        ASSERT_TRUE(bench.engine.wait_for(
-            [&](const Record& r) { return reports_of(r, port).back() == PortReport::gone(port); }));
-    }
 
-    const auto record = bench.engine.record();
+    const auto events = bench.engine.events();
     EXPECT_TRUE(healthy.holds_image());
-    EXPECT_EQ(ending_of(record, healthy.port()),
-              PortReport::ended(healthy.port(), "Update Complete"));
-    EXPECT_EQ(ending_of(record, port), PortReport::ended(port, c.ending));
+    EXPECT_EQ(ending_of(events, healthy.port()), Ending::Completed);
+    EXPECT_EQ(ending_of(events, port), c.ending);
+    EXPECT_EQ(has<updater::PortGone>(events, port), c.gone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TroubleOnTheBench,
     testing::Combine(testing::Values(Watch::Events, Watch::Polling),
-                     testing::Values(TroubleCase{"Silent", Trouble::Silent, "Update not completed",
+                     testing::Values(TroubleCase{"Silent", Trouble::Silent, Ending::NoAnswer,
                                                  false},
                                      TroubleCase{"HungUpMidTransfer", Trouble::HungUpMidTransfer,
-                                                 "Device disconnected", false},
+                                                 Ending::Disconnected, false},
                                      TroubleCase{"LeftThePortListMidTransfer",
                                                  Trouble::LeftThePortListMidTransfer,
-                                                 "Device disconnected", true})),
+                                                 Ending::Disconnected, true})),
     [](const auto& info) {
         return std::string(watch_name(std::get<0>(info.param))) + "_" +
                std::get<1>(info.param).name;
@@ -180,30 +155,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Watching : public testing::TestWithParam<Watch> {};
 
-// The terminal's cycle starts over once its update completes: a device plugged meanwhile must not
-// be taken for one that was there before.
+// A device plugged while another is updated is served beside it, not taken for one that was
+// there before.
 TEST_P(Watching, DevicePluggedDuringAnUpdateIsServedToo) {
     Bench bench(GetParam());
     FlashDevice first(bench.image, FlashPlan{});
     FlashDevice second(bench.image, FlashPlan{});
     bench.plug({first.port()});
-    ASSERT_TRUE(bench.engine.wait_for([&](const Record& r) {
-        return std::ranges::any_of(reports_of(r, first.port()), [](const PortReport& report) {
-            return report.kind == PortReport::Kind::Progress;
-        });
-    }));
+    ASSERT_TRUE(bench.engine.wait_for(
+        [&](const Events& e) { return has<updater::Asked>(e, first.port()); }));
     bench.set_ports({first.port(), second.port()});
     ASSERT_TRUE(bench.engine.wait_for(
-        [&](const Record& r) {
-            return all_ended(r, {first.port(), second.port()});
+        [&](const Events& e) {
+            return all_ended(e, {first.port(), second.port()});
         },
         60s));
 
-    const auto record = bench.engine.record();
+    const auto events = bench.engine.events();
     for (const auto* device : {&first, &second}) {
         EXPECT_TRUE(device->holds_image()) << device->port();
-        EXPECT_EQ(ending_of(record, device->port()),
-                  PortReport::ended(device->port(), "Update Complete"));
+        EXPECT_EQ(ending_of(events, device->port()), Ending::Completed);
     }
 }
 

@@ -1,12 +1,15 @@
-// Loads the catalogue as the window program does, with the machine's own executable path, and
-// prints the console trace and the number of images.
+// Reads the catalogue as both programs do, with the machine's own executable path, and prints
+// where it looked and the number of images.
 #include <cstdio>
 
-#include "updater/updater.hpp"
+#include "catalogue/catalogue_read.hpp"
+#include "catalogue/quoted_path.hpp"
 
 int main() {
-    auto engine = updater::Updater::window();
-    engine.load_catalogue();
-    std::printf("images: %zu\n", engine.catalogue().size());
+    const auto read = updater::read_catalogue(updater::Environment::real());
+    std::printf("%s\n", updater::quoted_path(read.listing.executable.value_or("")).c_str());
+    std::printf("%s is Exists : %s\n", updater::quoted_path(read.listing.folder).c_str(),
+                read.listing.folder_exists ? "true" : "false");
+    std::printf("images: %zu\n", read.listing.images.size());
     return 0;
 }

@@ -1,5 +1,3 @@
-#include "catalogue.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_read.hpp"
+#include "catalogue/quoted_path.hpp"
 #include "engine_harness.hpp"
+#include "talvex/sha256.hpp"
 
 namespace {
 
@@ -53,83 +54,81 @@ std::vector<std::string> listing_order(const fs::path& folder) {
     return names;
 }
 
-updater::Environment environment(const Install& install, std::vector<std::string>& trace) {
+updater::Environment environment(const Install& install) {
     auto environment = updater::Environment::real();
     environment.executable_path = [path = install.executable().string()] {
         return std::optional<std::string>(path);
     };
-    environment.trace = [&trace](const std::string& line) { trace.push_back(line); };
+    // Every file written so far has settled.
+    environment.wall = [] { return talvex::clock::wall_now() + std::chrono::seconds(1); };
     return environment;
 }
 
 class Catalogue : public testing::TestWithParam<CatalogueCase> {};
 
-TEST_P(Catalogue, TakesUsableImagesInListingOrderAndTracesThemInTheWindowFace) {
+TEST_P(Catalogue, TakesTheImageToSendOfEachModelInListingOrder) {
     Install install;
     std::set<std::string> accepted;
     for (const auto& entry : GetParam().entries) {
         add_entry(install, entry);
         if (entry.accepted) accepted.insert(entry.name);
     }
-    std::vector<std::string> expected_trace{
-        updater::quoted_path(install.executable().string()),
-        updater::quoted_path(install.firmware().string()) + " is Exists : true"};
     std::vector<std::string> expected_paths;
     for (const auto& name : listing_order(install.firmware())) {
-        if (!accepted.contains(name)) continue;
-        const auto path = (install.firmware() / name).string();
-        talvex::file::EncryptedBinary image;
-        ASSERT_TRUE(image.read(path));
-        expected_trace.push_back(std::to_string(expected_paths.size()) + " / Name: " + path);
-        expected_trace.push_back(talvex::file::to_string(image.header));
-        expected_paths.push_back(path);
+        if (accepted.contains(name)) expected_paths.push_back((install.firmware() / name).string());
     }
 
-    std::vector<std::string> trace;
-    auto window = updater::Updater::window(environment(install, trace));
-    window.load_catalogue();
-    EXPECT_EQ(trace, expected_trace);
-    ASSERT_EQ(window.catalogue().size(), expected_paths.size());
+    const auto read = updater::read_catalogue(environment(install));
+    EXPECT_EQ(read.listing.executable, install.executable().string());
+    EXPECT_EQ(read.listing.folder, install.firmware().string());
+    EXPECT_TRUE(read.listing.folder_exists);
+    EXPECT_FALSE(read.look_again_at);
+    ASSERT_EQ(read.listing.images.size(), expected_paths.size());
+    ASSERT_EQ(read.catalogue->images.size(), expected_paths.size());
     for (std::size_t i = 0; i < expected_paths.size(); ++i) {
         talvex::file::EncryptedBinary image;
         ASSERT_TRUE(image.read(expected_paths[i]));
-        EXPECT_EQ(window.catalogue()[i].data, image.data) << expected_paths[i];
+        EXPECT_EQ(read.listing.images[i].file, expected_paths[i]);
+        EXPECT_EQ(read.listing.images[i].header, image.header);
+        const auto& taken = read.catalogue->images[i];
+        EXPECT_EQ(taken.image.data, image.data) << expected_paths[i];
+        EXPECT_EQ(taken.sha256, talvex::sha256_hex(image.data));
+        EXPECT_EQ(read.catalogue->for_model(image.header.model_number), &taken);
     }
-
-    std::vector<std::string> terminal_trace;
-    auto terminal = updater::Updater::terminal(environment(install, terminal_trace));
-    terminal.load_catalogue();
-    EXPECT_EQ(terminal.catalogue().size(), expected_paths.size());
-    EXPECT_TRUE(terminal_trace.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Catalogue,
     testing::Values(
         CatalogueCase{"SixteenBytesIsNoImageSeventeenIs",
-                      {{"a.bin", 16, false}, {"b.bin", 17, true}, {"c.bin", 40'960, true}}},
+                      {{"a.bin", 16, false},
+                       {"b.bin", 17, true},
+                       {"c.bin", 40'960, true, ModelNumber::VelkarDroneP6}}},
         CatalogueCase{"SubfoldersAreNotLookedInto", {{"nested", 0, false}, {"p5.bin", 96, true}}},
         CatalogueCase{"UnknownModelIsStillAnImage",
                       {{"README.txt", 40, true, ModelNumber::None}, {"p5.bin", 96, true}}},
-        CatalogueCase{"TwoImagesOfOneModelBothEnter",
-                      {{"old.bin", 96, true}, {"new.bin", 128, true}, {"tiny.bin", 3, false}}},
+        // Only the image that would be sent is kept: the same version, the first name.
+        CatalogueCase{"OfTwoImagesOfOneModelOnlyTheChosenEnters",
+                      {{"old.bin", 96, false}, {"new.bin", 128, true}, {"tiny.bin", 3, false}}},
+        CatalogueCase{"EachModelKeepsItsOwnImage",
+                      {{"p5.bin", 96, true},
+                       {"p6.bin", 96, true, ModelNumber::VelkarDroneP6},
+                       {"p5x.bin", 128, false}}},
         // Block indexes are 16 bits: an image of 65,536 blocks or more could not be sent whole.
         CatalogueCase{"ImagesPastTheBlockIndexRangeAreLeftOut",
                       {{"largest.bin", 1'048'575, true},
-                       {"too-large.bin", 1'048'576, false},
-                       {"p5.bin", 96, true}}}),
+                       {"too-large.bin", 1'048'576, false, ModelNumber::VelkarDroneP6},
+                       {"p6.bin", 96, true, ModelNumber::VelkarDroneP6}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Catalogue, MissingFolderGivesAnEmptyCatalogue) {
     Install install;
     fs::remove_all(install.firmware());
-    std::vector<std::string> trace;
-    auto window = updater::Updater::window(environment(install, trace));
-    window.load_catalogue();
-    EXPECT_TRUE(window.catalogue_empty());
-    EXPECT_EQ(trace, (std::vector<std::string>{updater::quoted_path(install.executable().string()),
-                                               updater::quoted_path(install.firmware().string()) +
-                                                   " is Exists : false"}));
+    const auto read = updater::read_catalogue(environment(install));
+    EXPECT_TRUE(read.catalogue->images.empty());
+    EXPECT_TRUE(read.listing.images.empty());
+    EXPECT_FALSE(read.listing.folder_exists);
+    EXPECT_EQ(read.listing.folder, install.firmware().string());
 }
 
 // --firmware DIR: the folder named replaces the one beside the program, which is not looked at.
@@ -143,14 +142,28 @@ TEST(Catalogue, ChosenFolderReplacesTheOneBesideTheProgram) {
                                          {.build = 2, .minor = 1, .major = 21}, 128);
     fs::rename(install.firmware() / "chosen.bin", chosen / "chosen.bin");
 
-    std::vector<std::string> trace;
-    auto environment_with_folder = environment(install, trace);
+    auto environment_with_folder = environment(install);
     environment_with_folder.firmware_folder = chosen.string();
-    auto window = updater::Updater::window(std::move(environment_with_folder));
-    window.load_catalogue();
-    ASSERT_EQ(window.catalogue().size(), 1u);
-    EXPECT_EQ(window.catalogue()[0].data, image);
-    EXPECT_EQ(trace.at(1), updater::quoted_path(chosen.string()) + " is Exists : true");
+    const auto read = updater::read_catalogue(environment_with_folder);
+    ASSERT_EQ(read.catalogue->images.size(), 1u);
+    EXPECT_EQ(read.catalogue->images[0].image.data, image);
+    EXPECT_EQ(read.listing.folder, chosen.string());
+}
+
+// An image changed less than a second ago may still be being written: it is not taken yet, and
+// the engine is told when it could have settled, so that it never waits on the folder.
+TEST(Catalogue, AnImageNotSettledYetIsLeftForLater) {
+    Install install;
+    auto unsettled = environment(install);
+    const auto now = talvex::clock::wall_now();
+    unsettled.wall = [now] { return now; };
+    install.add_image("new.bin", ModelNumber::VelkarDroneP5, {}, 96);
+    const auto read = updater::read_catalogue(unsettled);
+    EXPECT_TRUE(read.listing.images.empty());
+    EXPECT_TRUE(read.catalogue->images.empty());
+    ASSERT_TRUE(read.look_again_at);
+    EXPECT_GT(*read.look_again_at, now);
+    EXPECT_LE(*read.look_again_at, talvex::clock::wall_now() + std::chrono::seconds(1));
 }
 
 TEST(Catalogue, QuotedPathEscapesWhatWouldBreakTheLine) {

@@ -2,21 +2,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "talvex_sp/drone.hpp"
-#include "updater/channel.hpp"
 
 namespace updater_test {
 namespace fs = std::filesystem;
-
-namespace {
-// Ports the engine cannot open, enough to make any list it knows look grown.
-const std::vector<std::string> stop_ports{"/dev/null/engine-stop-0", "/dev/null/engine-stop-1",
-                                          "/dev/null/engine-stop-2", "/dev/null/engine-stop-3"};
-constexpr auto step = std::chrono::milliseconds(5);
-
-}  // namespace
 
 Install::Install() {
     std::string pattern = (fs::temp_directory_path() / "engine-test-XXXXXX").string();
@@ -54,22 +46,15 @@ std::vector<std::uint8_t> Install::add_image(const std::string& name,
     return bytes;
 }
 
-struct EngineHarness::Channels {
-    using Pair =
-        std::pair<updater::channel::Sender<std::string>, updater::channel::Receiver<std::string>>;
-    Pair model = updater::channel::make<std::string>();
-    Pair version = updater::channel::make<std::string>();
-    Pair progress = updater::channel::make<std::string>();
-    Pair status = updater::channel::make<std::string>();
-    std::pair<updater::channel::Sender<updater::PortReport>,
-              updater::channel::Receiver<updater::PortReport>>
-        devices = updater::channel::make<updater::PortReport>();
-};
-
-EngineHarness::EngineHarness(FaceKind face)
-    : face_(face), channels_(std::make_unique<Channels>()) {}
+EngineHarness::EngineHarness()
+    : pushed_(updater::channel::Wakeup::create().value()), queue_(pushed_) {}
 
 EngineHarness::~EngineHarness() { stop(); }
+
+void EngineHarness::advance(talvex::clock::Nanos by) {
+    wall_added_->fetch_add(by.count());
+    clock.advance(by);
+}
 
 void EngineHarness::set_ports(std::vector<std::string> ports) {
     std::lock_guard lock(mutex_);
@@ -92,6 +77,8 @@ void EngineHarness::use_real_port_listing() {
     real_listing_ = true;
 }
 
+void EngineHarness::use_links(LinkMaker make) { make_link_ = std::move(make); }
+
 std::optional<std::vector<std::string>> EngineHarness::list() {
     std::lock_guard lock(mutex_);
     ++listings_;
@@ -103,11 +90,18 @@ std::optional<std::vector<std::string>> EngineHarness::list() {
 updater::Environment EngineHarness::environment() {
     auto environment = updater::Environment::real();
     environment.monotonic = clock.source();
-    environment.list_ports = [this] { return list(); };
-    environment.open_link =
-        [source = clock.source()](const std::string& port) -> std::unique_ptr<talvex_sp::Link> {
-        return std::make_unique<talvex_sp::Drone>(port, source);
+    environment.wall = [added = wall_added_] {
+        return talvex::clock::wall_now() + talvex::clock::Nanos(added->load());
     };
+    environment.list_ports = [this] { return list(); };
+    environment.open_link = make_link_;
+    if (!environment.open_link) {
+        environment.open_link = [source = clock.source(), wall = environment.wall](
+                                    const std::string& port,
+                                    talvex_sp::CutSignal cut) -> std::unique_ptr<talvex_sp::Link> {
+            return std::make_unique<talvex_sp::Drone>(port, source, wall, cut);
+        };
+    }
     // The ports are the test's own list: unless the test announces its changes, poll it.
     environment.open_port_events =
         [this]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
@@ -119,93 +113,42 @@ updater::Environment EngineHarness::environment() {
     environment.executable_path = [path = install.executable().string()] {
         return std::optional<std::string>(path);
     };
-    environment.trace = [this](const std::string& line) {
-        std::lock_guard lock(mutex_);
-        record_.trace.push_back(line);
-    };
-    environment.record = [this](const updater::ServiceRecord& service) {
-        std::lock_guard lock(mutex_);
-        record_.services.push_back(service);
-    };
     return environment;
 }
 
 void EngineHarness::start() {
-    if (face_ == FaceKind::Terminal) {
-        engine_ = std::thread([this, engine = updater::Updater::terminal(environment())]() mutable {
-            auto& c = *channels_;
-            while (!refusing_) {
-                const bool result = engine.run(c.model.first, c.version.first, c.progress.first,
-                                               c.status.first, &c.devices.first);
-                std::lock_guard lock(mutex_);
-                record_.run_results.push_back(result);
-            }
-            finished_ = true;
-        });
-        return;
-    }
-    engine_ = std::thread([this, engine = updater::Updater::window(environment())]() mutable {
-        const auto recorder = [this](std::vector<std::string> Record::*output) {
-            return [this, output](auto value) {
-                std::lock_guard lock(mutex_);
-                if constexpr (std::is_same_v<decltype(value), std::string>) {
-                    (record_.*output).push_back(std::move(value));
-                } else {
-                    (record_.*output).push_back(std::to_string(value));
-                }
-                return !refusing_.load();
-            };
-        };
-        const updater::WindowOutputs outputs{
-            .model = recorder(&Record::model),
-            .version = recorder(&Record::version),
-            .progress = recorder(&Record::progress),
-            .status = recorder(&Record::status),
-        };
-        // As the page's exec_task does it.
-        engine.start_window(outputs);
-        engine.run_window_loop(outputs);
+    advance(std::chrono::seconds(1));
+    engine_ = std::make_unique<updater::Updater>(environment());
+    thread_ = std::thread([this] {
+        engine_->start(queue_);
+        engine_->run(queue_);
         finished_ = true;
+        pushed_->notify();
     });
 }
 
-void EngineHarness::drain() {
-    if (face_ != FaceKind::Terminal || refusing_) return;
-    auto& c = *channels_;
-    const auto take = [](updater::channel::Receiver<std::string>& from,
-                         std::vector<std::string>& to) {
-        while (auto value = from.try_recv()) to.push_back(std::move(*value));
-    };
-    take(c.model.second, record_.model);
-    take(c.version.second, record_.version);
-    take(c.progress.second, record_.progress);
-    take(c.status.second, record_.status);
-    while (auto report = c.devices.second.try_recv()) record_.devices.push_back(std::move(*report));
+void EngineHarness::take() {
+    for (auto& event : queue_.take_all()) events_.push_back(std::move(event));
 }
 
-bool EngineHarness::wait_for(const std::function<bool(const Record&)>& done,
+bool EngineHarness::wait_for(const std::function<bool(const Events&)>& done,
                              std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        {
-            std::lock_guard lock(mutex_);
-            drain();
-            if (done(record_)) return true;
-        }
-        std::this_thread::sleep_for(step);
+    for (;;) {
+        take();
+        if (done(events_)) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        // Woken by the next push; the bound lets conditions on the port listings be seen too.
+        pushed_->wait(
+            std::min(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now),
+                     std::chrono::milliseconds(5)));
     }
-    return false;
 }
 
-bool EngineHarness::wait_for_status(const std::string& text, std::chrono::seconds limit) {
-    return wait_for(
-        [&text](const Record& r) { return !r.status.empty() && r.status.back() == text; }, limit);
-}
-
-Record EngineHarness::record() {
-    std::lock_guard lock(mutex_);
-    drain();
-    return record_;
+Events EngineHarness::events() {
+    take();
+    return events_;
 }
 
 std::size_t EngineHarness::listings() {
@@ -215,34 +158,35 @@ std::size_t EngineHarness::listings() {
 
 bool EngineHarness::wait_for_listings(std::size_t more, std::chrono::seconds limit) {
     const std::size_t target = listings() + more;
-    return wait_for([this, target](const Record&) { return listings_ >= target; }, limit);
+    return wait_for([this, target](const Events&) { return listings() >= target; }, limit);
 }
 
 void EngineHarness::stop() {
-    if (!engine_.joinable()) return;
-    {
-        std::lock_guard lock(mutex_);
-        drain();
-        refusing_ = true;
-        // The program's end drops the receiving ends; the next report then fails.
-        channels_->model.second = updater::channel::make<std::string>().second;
-        channels_->version.second = updater::channel::make<std::string>().second;
-        channels_->progress.second = updater::channel::make<std::string>().second;
-        channels_->status.second = updater::channel::make<std::string>().second;
-        // A port list that has grown by ports the engine cannot open.
-        if (real_listing_) ports_ = talvex_sp::list_ports().value_or(std::vector<std::string>{});
-        real_listing_ = false;
-        ports_.insert(ports_.begin(), stop_ports.begin(), stop_ports.end());
-        listing_fails_ = false;
+    if (!thread_.joinable()) return;
+    engine_->stop();
+    thread_.join();
+    take();
+}
+
+std::vector<updater::Fact> facts_of(const Events& events, const std::string& port) {
+    std::vector<updater::Fact> facts;
+    for (const auto& event : events) {
+        if (event.port == port) facts.push_back(event.fact);
     }
-    if (port_events_) announce_port_change();
-    // Any window or transfer still running is over at its next pass, and a window face still
-    // waiting for images ends at the report that their arrival makes.
-    clock.advance(std::chrono::milliseconds(400'000));
-    if (face_ == FaceKind::Window) {
-        install.add_image("engine-stop.bin", talvex::system::ModelNumber::VelkarDroneP5, {}, 64);
+    return facts;
+}
+
+std::optional<updater::Ending> ending_of(const Events& events, const std::string& port) {
+    for (const auto& event : events) {
+        const auto* ended = std::get_if<updater::Ended>(&event.fact);
+        if (ended && event.port == port) return ended->ending;
     }
-    engine_.join();
+    return std::nullopt;
+}
+
+bool all_ended(const Events& events, const std::vector<std::string>& ports) {
+    return std::ranges::all_of(
+        ports, [&](const auto& port) { return ending_of(events, port).has_value(); });
 }
 
 }  // namespace updater_test

@@ -1,7 +1,7 @@
 #pragma once
-// Runs one engine, terminal or window face, on its own thread the way its program does, with a
-// clock the test can move forward, a port list the test sets, a firmware folder of its own, and a
-// record of every value on every output and on the console trace.
+// Runs one engine on its own thread the way both programs do (start, then run until stop), with
+// clocks the test can move forward, a port list the test sets, a firmware folder of its own, and
+// every fact the engine pushes into its queue.
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,25 +19,12 @@
 #include "talvex/system.hpp"
 #include "talvex_sp/hotplug.hpp"
 #include "updater/environment.hpp"
+#include "updater/event_queue.hpp"
 #include "updater/updater.hpp"
 
 namespace updater_test {
 
-enum class FaceKind { Terminal, Window };
-
-inline const char* face_kind_name(FaceKind face) {
-    return face == FaceKind::Terminal ? "Terminal" : "Window";
-}
-
-// Shows the face by name in test output.
-inline void PrintTo(FaceKind face, std::ostream* out) { *out << face_kind_name(face); }
-
-struct Record {
-    std::vector<std::string> model, version, progress, status, trace;
-    std::vector<bool> run_results;                 // terminal face: what each run returned
-    std::vector<updater::ServiceRecord> services;  // the update record of each served device
-    std::vector<updater::PortReport> devices;      // terminal face: the reports for the rows
-};
+using Events = std::vector<updater::ServiceEvent>;
 
 // A scratch folder holding the program path and its firmware folder.
 class Install {
@@ -58,7 +44,11 @@ private:
 
 class EngineHarness {
 public:
-    explicit EngineHarness(FaceKind face);
+    using LinkMaker = std::function<std::unique_ptr<talvex_sp::Link>(const std::string& port,
+                                                                     talvex_sp::CutSignal cut)>;
+
+    EngineHarness();
+    // Stops the engine and joins its thread.
     ~EngineHarness();
 
     // Real monotonic time plus what the test adds, so long limits pass at once.
@@ -66,6 +56,9 @@ public:
         talvex::testing_support::FakeClock::ahead_of_steady_clock();
     Install install;
 
+    // Moves both the monotonic and the wall clock forward: a second on, every image written so far
+    // has settled.
+    void advance(talvex::clock::Nanos by);
     void set_ports(std::vector<std::string> ports);
     // Lists the machine's ports (under the plug-in harness) instead of the ones the test sets.
     void use_real_port_listing();
@@ -74,38 +67,77 @@ public:
     void use_port_events();
     // Tells the engine, as udev would, that the ports have changed.
     void announce_port_change();
+    // Links made this way instead of a Drone on the port's path.
+    void use_links(LinkMaker make);
+    // Moves the clocks a second on, so the images written so far have settled, and starts the
+    // engine; images written later settle a second after their last change, or once the test
+    // moves the clocks on.
     void start();
-    // Waits (bounded) until the record satisfies `done`; false when the time ran out.
-    bool wait_for(const std::function<bool(const Record&)>& done,
+    // Waits (bounded) until the facts taken so far satisfy `done`; false when the time ran out.
+    bool wait_for(const std::function<bool(const Events&)>& done,
                   std::chrono::seconds limit = std::chrono::seconds(20));
-    bool wait_for_status(const std::string& text,
-                         std::chrono::seconds limit = std::chrono::seconds(20));
-    Record record();
+    Events events();
     // How often the engine has listed the ports (its snapshot included).
     std::size_t listings();
     // Waits (bounded) until the engine has listed the ports `more` times from now.
     bool wait_for_listings(std::size_t more, std::chrono::seconds limit = std::chrono::seconds(20));
-    // Ends the engine the way its program's end would: its reports are refused from now on.
+    // Stops the engine as its program does, and waits until run has returned.
     void stop();
+    // True once run has returned.
+    bool finished() const { return finished_; }
 
 private:
     updater::Environment environment();
-    void drain();
+    void take();
     std::optional<std::vector<std::string>> list();
 
-    FaceKind face_;
+    std::shared_ptr<std::atomic<std::int64_t>> wall_added_ =
+        std::make_shared<std::atomic<std::int64_t>>(0);
     std::mutex mutex_;
     std::vector<std::string> ports_;
     bool listing_fails_ = false;
     std::size_t listings_ = 0;
     bool real_listing_ = false;
     std::optional<talvex_sp::PortAnnouncer> port_events_;  // once the engine takes hot-plug events
-    Record record_;
-    std::atomic<bool> refusing_{false};
+    LinkMaker make_link_;
+    std::shared_ptr<updater::channel::Wakeup> pushed_;
+    updater::EventQueue queue_;
+    Events events_;
+    std::unique_ptr<updater::Updater> engine_;
     std::atomic<bool> finished_{false};
-    struct Channels;
-    std::unique_ptr<Channels> channels_;
-    std::thread engine_;
+    std::thread thread_;
 };
+
+// --- reading the facts ---
+
+// The facts of one port (or of the idle engine: ""), in the order they came.
+std::vector<updater::Fact> facts_of(const Events& events, const std::string& port);
+
+template <class F>
+std::size_t count_of(const Events& events, const std::string& port) {
+    std::size_t count = 0;
+    for (const auto& event : events)
+        count += event.port == port && std::holds_alternative<F>(event.fact) ? 1 : 0;
+    return count;
+}
+
+template <class F>
+bool has(const Events& events, const std::string& port) {
+    return count_of<F>(events, port) > 0;
+}
+
+// How the port's first service ended, once it has.
+std::optional<updater::Ending> ending_of(const Events& events, const std::string& port);
+bool all_ended(const Events& events, const std::vector<std::string>& ports);
+
+// The last fact of a kind the idle engine told (CatalogueRead, FolderEmpty, ...).
+template <class F>
+std::optional<F> last_told(const Events& events) {
+    std::optional<F> last;
+    for (const auto& event : events) {
+        if (const auto* fact = std::get_if<F>(&event.fact)) last = *fact;
+    }
+    return last;
+}
 
 }  // namespace updater_test

@@ -23,15 +23,6 @@ inline std::vector<std::string> without_time_texts(std::vector<std::string> text
     return texts;
 }
 
-template <class T>
-T pick(FaceKind face, T terminal, T window) {
-    return face == FaceKind::Terminal ? terminal : window;
-}
-
-inline std::string face_name(const testing::TestParamInfo<FaceKind>& info) {
-    return face_kind_name(info.param);
-}
-
 // Every update carried the image's own bytes for its index: two blocks, fewer at the end.
 inline bool every_update_belongs(const std::vector<std::uint8_t>& image,
                                  const std::vector<talvex::protocol::Update>& updates) {

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine_harness.hpp"
@@ -20,7 +19,6 @@ namespace {
 
 using namespace updater_test;
 using talvex::system::ModelNumber;
-using Texts = std::vector<std::string>;
 using test_support::SlowCopy;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -34,98 +32,134 @@ std::vector<std::uint8_t> image_bytes(talvex::system::Version version, std::size
     return elsewhere.add_image("p5.bin", ModelNumber::VelkarDroneP5, version, size);
 }
 
-std::size_t folder_reads(const Record& record) {
-    return std::count_if(record.trace.begin(), record.trace.end(), [](const std::string& line) {
-        return line.find(" is Exists : ") != std::string::npos;
-    });
+std::size_t folder_reads(const Events& events) {
+    return static_cast<std::size_t>(std::ranges::count_if(events, [](const auto& event) {
+        return std::holds_alternative<updater::CatalogueRead>(event.fact);
+    }));
 }
 
-class FollowingTheFolder : public testing::TestWithParam<FaceKind> {
-protected:
-    FollowingTheFolder() : engine(GetParam()) {}
-    bool terminal() const { return GetParam() == FaceKind::Terminal; }
+// The file names of the images the last read took.
+std::vector<std::string> last_listing(const Events& events) {
+    std::vector<std::string> names;
+    if (const auto read = last_told<updater::CatalogueRead>(events)) {
+        for (const auto& entry : read->images)
+            names.push_back(fs::path(entry.file).filename().string());
+    }
+    return names;
+}
 
-    EngineHarness engine;
-};
+std::optional<updater::ImageChosen> image_of(const Events& events, const std::string& port) {
+    for (const auto& fact : facts_of(events, port)) {
+        if (const auto* chosen = std::get_if<updater::ImageChosen>(&fact)) return *chosen;
+    }
+    return std::nullopt;
+}
 
 // The device is plugged in while the folder is empty, and the image arrives as a slow copy: the
 // device gets the whole image once the copy has settled, never the part written so far.
-TEST_P(FollowingTheFolder, ImageCopiedInLaterIsServedWholeToADeviceWaitingForIt) {
+TEST(FollowingTheFolder, ImageCopiedInLaterIsServedWholeToADeviceWaitingForIt) {
+    EngineHarness engine;
     engine.start();
-    ASSERT_TRUE(engine.wait_for_status("No firmware files"));
+    ASSERT_TRUE(engine.wait_for(
+        [](const Events& e) { return last_told<updater::FolderEmpty>(e).has_value(); }));
     const auto image = image_bytes(old_version, 40'960);
     FlashDevice device(image, FlashPlan{});
     engine.set_ports({device.port()});
     const SlowCopy copy(engine.install.firmware() / "p5.bin", image);
-    ASSERT_TRUE(engine.wait_for_status("Update Complete", 60s));
+    ASSERT_TRUE(engine.wait_for(
+        [&](const Events& e) { return ending_of(e, device.port()).has_value(); }, 60s));
+    const auto events = engine.events();
+    EXPECT_EQ(ending_of(events, device.port()), updater::Ending::Completed);
     EXPECT_TRUE(device.holds_image());
     EXPECT_TRUE(every_update_belongs(image, device.updates()));
-    const auto status = engine.record().status;
-    // Both faces drop "No firmware files" once there are images, before the device is served.
-    EXPECT_EQ(Texts(status.begin(), status.begin() + 3),
-              pick<Texts>(GetParam(), {"No firmware files", "", "Connect to : " + device.port()},
-                          {"No firmware files", "", "Connect to " + device.port()}));
+    // The folder was told empty, then holding images, before the device was served.
+    const auto empty_again = std::ranges::find_if(events, [](const auto& event) {
+        const auto* told = std::get_if<updater::FolderEmpty>(&event.fact);
+        return told != nullptr && !told->empty;
+    });
+    const auto opening = std::ranges::find_if(events, [&](const auto& event) {
+        return event.port == device.port() && std::holds_alternative<updater::Opening>(event.fact);
+    });
+    EXPECT_LT(empty_again, opening);
 }
 
-TEST_P(FollowingTheFolder, ImageReplacedWhileWaitingIsTheOneTheNextDeviceGets) {
+TEST(FollowingTheFolder, ImageReplacedWhileWaitingIsTheOneTheNextDeviceGets) {
+    EngineHarness engine;
     engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, old_version, 4096);
     engine.start();
-    ASSERT_TRUE(engine.wait_for_listings(3));  // loaded, and polling the ports
+    ASSERT_TRUE(engine.wait_for_listings(2));
     const auto replacement =
         engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, new_version, 8192);
-    // A pass that began after the change has read the folder again before it lists the ports.
-    ASSERT_TRUE(engine.wait_for_listings(2));
+    engine.advance(1s);  // the replacement has settled
+    ASSERT_TRUE(engine.wait_for([](const Events& e) {
+        const auto read = last_told<updater::CatalogueRead>(e);
+        return read && !read->images.empty() && read->images[0].header->version == new_version;
+    }));
     FlashDevice device(replacement, FlashPlan{});
     engine.set_ports({device.port()});
-    ASSERT_TRUE(engine.wait_for_status("Update Complete"));
-    EXPECT_EQ(engine.record().version, Texts{"21.1.5 -> 21.4.1"});
+    ASSERT_TRUE(
+        engine.wait_for([&](const Events& e) { return ending_of(e, device.port()).has_value(); }));
+    const auto chosen = image_of(engine.events(), device.port());
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->version, new_version);
     EXPECT_TRUE(device.holds_image());
 }
 
-// The ports are noted before the folder is read: a device plugged in while the images load (here
-// while a freshly written image settles) is served once they are loaded.
-TEST_P(FollowingTheFolder, DevicePluggedInWhileTheCatalogueLoadsIsServed) {
+// The ports are noted before the folder is read: a device plugged in while the images load is
+// served once they are loaded.
+TEST(FollowingTheFolder, DevicePluggedInWhileTheCatalogueLoadsIsServed) {
+    EngineHarness engine;
     const auto image =
         engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, old_version, 4096);
     FlashDevice device(image, FlashPlan{});
     engine.start();
     ASSERT_TRUE(engine.wait_for_listings(1));  // the snapshot
     engine.set_ports({device.port()});
-    // Whether the plug lands inside the window face's load depends on the scheduler, so it is not
-    // asserted; either way the device must be served.
-    ASSERT_TRUE(engine.wait_for_status("Update Complete"));
+    ASSERT_TRUE(
+        engine.wait_for([&](const Events& e) { return ending_of(e, device.port()).has_value(); }));
+    EXPECT_EQ(ending_of(engine.events(), device.port()), updater::Ending::Completed);
     EXPECT_TRUE(device.holds_image());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, FollowingTheFolder,
-                         testing::Values(FaceKind::Terminal, FaceKind::Window), face_name);
-
-// The window program's console trace lists the folder at each read: none while nothing changes,
-// one for each change, and the page tells when the last image has gone.
-TEST(WindowCatalogue, IsReadAgainOnlyWhenTheFolderChanges) {
-    EngineHarness engine(FaceKind::Window);
+// The folder is read at start, once for each change, never while nothing changes, and the last
+// image going is told.
+TEST(FollowingTheFolder, IsReadAgainOnlyWhenTheFolderChanges) {
+    EngineHarness engine;
     engine.install.add_image("a.bin", ModelNumber::VelkarDroneP5, old_version, 4096);
     engine.start();
-    ASSERT_TRUE(engine.wait_for_listings(20));  // two seconds of polls
-    EXPECT_EQ(folder_reads(engine.record()), 1u);
+    ASSERT_TRUE(engine.wait_for_listings(4));  // three beats of the poll
+    EXPECT_EQ(folder_reads(engine.events()), 1u);
+    EXPECT_EQ(last_listing(engine.events()), std::vector<std::string>{"a.bin"});
 
     engine.install.add_image("b.bin", ModelNumber::VelkarDroneP6, old_version, 4096);
-    ASSERT_TRUE(engine.wait_for([](const Record& r) {
-        return std::any_of(r.trace.begin(), r.trace.end(), [](const std::string& line) {
-            return line.ends_with("/firmware/b.bin");
-        });
-    }));
-    ASSERT_TRUE(engine.wait_for_listings(20));
-    const auto reads = folder_reads(engine.record());
-    EXPECT_GE(reads, 2u);
-    EXPECT_LE(reads, 3u);  // the write and the close may come one pass apart
+    engine.advance(1s);
+    ASSERT_TRUE(engine.wait_for([](const Events& e) { return last_listing(e).size() == 2; }));
+    const auto reads = folder_reads(engine.events());
+    ASSERT_TRUE(engine.wait_for_listings(4));
+    EXPECT_EQ(folder_reads(engine.events()), reads);
 
     fs::remove(engine.install.firmware() / "a.bin");
     fs::remove(engine.install.firmware() / "b.bin");
-    ASSERT_TRUE(engine.wait_for_status("No firmware files"));
-    const auto record = engine.record();
-    EXPECT_EQ(record.status, Texts{"No firmware files"});
-    EXPECT_FALSE(record.trace.back().ends_with(".bin"));
+    ASSERT_TRUE(engine.wait_for([](const Events& e) {
+        const auto empty = last_told<updater::FolderEmpty>(e);
+        return empty && empty->empty;
+    }));
+    EXPECT_TRUE(last_listing(engine.events()).empty());
+}
+
+// A file not settled yet is read again at the moment it could have settled, on the engine's
+// clock: the engine never sleeps on it.
+TEST(FollowingTheFolder, AFileNotSettledIsTakenOnceItCouldHaveSettled) {
+    EngineHarness engine;
+    engine.start();
+    engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, old_version, 4096);
+    // Told as read, but not taken: it changed less than a second ago.
+    ASSERT_TRUE(engine.wait_for_listings(2));
+    ASSERT_TRUE(engine.wait_for([](const Events& e) { return folder_reads(e) >= 2; }));
+    EXPECT_TRUE(last_listing(engine.events()).empty());
+    engine.advance(1s);
+    ASSERT_TRUE(engine.wait_for(
+        [](const Events& e) { return last_listing(e) == std::vector<std::string>{"p5.bin"}; }));
 }
 
 }  // namespace

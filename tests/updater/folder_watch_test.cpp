@@ -1,6 +1,6 @@
 // The firmware folder watch on a real folder, with the engine's moments given by the test.
 
-#include "updater/folder_watch.hpp"
+#include "catalogue/folder_watch.hpp"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -2,6 +2,11 @@
 // test a fake sysfs where it plugs velkar_devsim's pseudo-terminal in as a USB serial port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "devsim_process.hpp"
 #include "engine_harness.hpp"
 #include "expectations.hpp"
@@ -12,15 +17,17 @@ namespace {
 using namespace updater_test;
 using namespace std::chrono_literals;
 
-class PluggedDevice : public testing::TestWithParam<FaceKind> {
+constexpr const char* port = "/dev/ttyUSB0";
+
+class PluggedDevice : public testing::Test {
 protected:
     void SetUp() override {
         if (!plug_harness::inside()) GTEST_SKIP() << "needs plug-harness run";
     }
 };
 
-TEST_P(PluggedDevice, UpdateConfirmedByTheSimulatedDevice) {
-    EngineHarness engine(GetParam());
+TEST_F(PluggedDevice, UpdateConfirmedByTheSimulatedDevice) {
+    EngineHarness engine;
     engine.use_real_port_listing();
     engine.install.add_image("p5.bin", talvex::system::ModelNumber::VelkarDroneP5,
                              {.build = 28, .minor = 3, .major = 21}, 4'096);
@@ -29,20 +36,25 @@ TEST_P(PluggedDevice, UpdateConfirmedByTheSimulatedDevice) {
     engine.start();
     ASSERT_TRUE(engine.wait_for_listings(2));
     ASSERT_TRUE(plug_harness::plug("ttyUSB0", device.pty()));
-    ASSERT_TRUE(engine.wait_for_status("Update Complete", 60s));
+    ASSERT_TRUE(
+        engine.wait_for([](const Events& e) { return ending_of(e, port).has_value(); }, 60s));
     std::string verdict;
     EXPECT_TRUE(device.passed(verdict)) << verdict;
-    const auto record = engine.record();
-    EXPECT_EQ(record.model, std::vector<std::string>{"VelkarDroneP5"});
-    EXPECT_EQ(record.version, std::vector<std::string>{"21.1.1 -> 21.3.28"});
-    EXPECT_EQ(record.status.at(0), pick<std::string>(GetParam(), "Connect to : /dev/ttyUSB0",
-                                                     "Connect to /dev/ttyUSB0"));
+    const auto events = engine.events();
+    EXPECT_EQ(ending_of(events, port), updater::Ending::Completed);
+    EXPECT_TRUE(std::holds_alternative<updater::Opening>(facts_of(events, port).at(0)));
+    const auto identified = std::ranges::find_if(events, [](const auto& event) {
+        return std::holds_alternative<updater::Identified>(event.fact);
+    });
+    ASSERT_NE(identified, events.end());
+    EXPECT_EQ(std::get<updater::Identified>(identified->fact).model,
+              talvex::system::ModelNumber::VelkarDroneP5);
     EXPECT_TRUE(plug_harness::unplug("ttyUSB0"));
 }
 
 // Pulled out in mid-transfer and plugged in again on the same port name: served from the start.
-TEST_P(PluggedDevice, UnplugInMidTransferThenReplugCompletes) {
-    EngineHarness engine(GetParam());
+TEST_F(PluggedDevice, UnplugInMidTransferThenReplugCompletes) {
+    EngineHarness engine;
     engine.use_real_port_listing();
     engine.install.add_image("p5.bin", talvex::system::ModelNumber::VelkarDroneP5,
                              {.build = 28, .minor = 3, .major = 21}, 4'096);
@@ -56,23 +68,44 @@ TEST_P(PluggedDevice, UnplugInMidTransferThenReplugCompletes) {
         EXPECT_FALSE(pulled.passed(verdict)) << verdict;  // it left with half an image
     }
     // The line hung up when the device left: the service is over at once, not at the limit.
-    ASSERT_TRUE(engine.wait_for([](const Record& r) {
-        return contains(r.status, "Device disconnected") ||
-               contains(r.trace, "Device disconnected");
-    }));
+    ASSERT_TRUE(engine.wait_for([](const Events& e) { return ending_of(e, port).has_value(); }));
+    EXPECT_EQ(ending_of(engine.events(), port), updater::Ending::Disconnected);
     ASSERT_TRUE(plug_harness::unplug("ttyUSB0"));
     ASSERT_TRUE(engine.wait_for_listings(2));
 
     DevsimProcess again(image);
     ASSERT_TRUE(plug_harness::plug("ttyUSB0", again.pty()));
-    ASSERT_TRUE(engine.wait_for_status("Update Complete", 60s));
+    ASSERT_TRUE(engine.wait_for(
+        [](const Events& e) { return count_of<updater::Ended>(e, port) == 2; }, 60s));
     std::string verdict;
     EXPECT_TRUE(again.passed(verdict)) << verdict;
-    EXPECT_EQ(engine.record().model, (std::vector<std::string>{"VelkarDroneP5", "VelkarDroneP5"}));
+    const auto events = engine.events();
+    EXPECT_EQ(count_of<updater::Identified>(events, port), 2u);
+    EXPECT_EQ(std::get<updater::Ended>(facts_of(events, port).back()).ending,
+              updater::Ending::Completed);
     EXPECT_TRUE(plug_harness::unplug("ttyUSB0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, PluggedDevice,
-                         testing::Values(FaceKind::Terminal, FaceKind::Window), face_name);
+// A storm of plugs and pulls through the machine's own listing: each device is pulled once the
+// engine has opened it, in the same moment as the next one is plugged in, and each is served.
+TEST_F(PluggedDevice, EveryDeviceOfAStormIsServed) {
+    EngineHarness engine;
+    engine.use_real_port_listing();
+    engine.install.add_image("p5.bin", talvex::system::ModelNumber::VelkarDroneP5, {}, 4'096);
+    const auto image = (engine.install.firmware() / "p5.bin").string();
+    engine.start();
+    ASSERT_TRUE(engine.wait_for_listings(2));
+    std::vector<std::unique_ptr<DevsimProcess>> devices;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "ttyUSB" + std::to_string(i);
+        devices.push_back(std::make_unique<DevsimProcess>("--time-limit 10000 " + image));
+        ASSERT_TRUE(plug_harness::plug(name, devices.back()->pty()));
+        if (i >= 1) ASSERT_TRUE(plug_harness::unplug("ttyUSB" + std::to_string(i - 1)));
+        ASSERT_TRUE(engine.wait_for([&](const Events& e) {
+            return has<updater::Connected>(e, "/dev/" + name);
+        })) << name;
+    }
+    EXPECT_TRUE(plug_harness::unplug("ttyUSB5"));
+}
 
 }  // namespace

@@ -2,35 +2,43 @@
 // once; it does not poll the list meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_harness.hpp"
-#include "expectations.hpp"
 #include "flash_device.hpp"
 
 namespace {
 
 using namespace updater_test;
-using namespace std::chrono_literals;
+using talvex::system::ModelNumber;
 
-class PortEvents : public testing::TestWithParam<FaceKind> {};
+bool read_holds(const Events& events, const std::string& file_end) {
+    const auto read = last_told<updater::CatalogueRead>(events);
+    return read && std::ranges::any_of(read->images, [&](const updater::CatalogueEntry& entry) {
+               return entry.file.ends_with(file_end);
+           });
+}
 
-TEST_P(PortEvents, TheIdleEngineLooksAtThePortsOnlyWhenAnEventComes) {
-    EngineHarness engine(GetParam());
-    const auto image =
-        engine.install.add_image("p5.bin", talvex::system::ModelNumber::VelkarDroneP5,
-                                 {.build = 28, .minor = 3, .major = 21}, 512);
+TEST(PortEvents, TheIdleEngineLooksAtThePortsOnlyWhenAnEventComes) {
+    EngineHarness engine;
+    const auto image = engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5,
+                                                {.build = 28, .minor = 3, .major = 21}, 512);
     engine.use_port_events();
     engine.start();
-    std::this_thread::sleep_for(350ms);  // the 100 ms poll would have listed three times by now
-    EXPECT_EQ(engine.listings(), 1u);    // the snapshot alone
+    ASSERT_TRUE(engine.wait_for_listings(2));  // the snapshot and the look as it begins to run
+    // Woken by the folder ten poll pauses later on its clock: still no look at the ports.
+    engine.install.add_image("p6.bin", ModelNumber::VelkarDroneP6, {}, 512);
+    engine.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(engine.wait_for([](const Events& e) { return read_holds(e, "/p6.bin"); }));
+    EXPECT_EQ(engine.listings(), 2u);
 
     FlashDevice device(image, FlashPlan{});
     engine.set_ports({device.port()});
     engine.announce_port_change();
-    ASSERT_TRUE(engine.wait_for_status("Update Complete"));
+    ASSERT_TRUE(
+        engine.wait_for([&](const Events& e) { return ending_of(e, device.port()).has_value(); }));
+    EXPECT_EQ(ending_of(engine.events(), device.port()), updater::Ending::Completed);
     EXPECT_TRUE(device.holds_image());
 }
-
-INSTANTIATE_TEST_SUITE_P(Faces, PortEvents, testing::Values(FaceKind::Terminal, FaceKind::Window),
-                         face_name);
 
 }  // namespace

@@ -2,8 +2,6 @@
 // events, whatever ended the service.
 #include "updater/recorder.hpp"
 
-#include "updater/update_record.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,6 +9,7 @@
 
 #include "case_name.hpp"
 #include "scripted_service.hpp"
+#include "updater/update_record.hpp"
 
 namespace {
 

@@ -52,7 +52,7 @@ LinkScript::Device flashing(FlashMemory& memory, std::chrono::milliseconds step)
 ScriptedService::ScriptedService(LinkScript::Device device, talvex::file::EncryptedBinary image)
     : script(std::move(device)) {
     environment.monotonic = script.clock();
-    environment.open_link = [this](const std::string&) {
+    environment.open_link = [this](const std::string&, talvex_sp::CutSignal cut) {
         const bool opens = script.now() >= opens_at && !in_use;
         return std::unique_ptr<talvex_sp::Link>(std::make_unique<ScriptedLink>(
             script, ScriptedOpening{.connected = opens, .in_use = in_use, .cut = cut}));
@@ -66,6 +66,7 @@ updater::ServiceEnd ScriptedService::serve() {
         events.push_back({scripted_port, script.now(), {}, std::move(fact)});
         if (on_fact) on_fact(events.back().fact);
     };
+    environment.cut = cut;
     return updater::serve_port(scripted_port, environment, catalogue, emit);
 }
 

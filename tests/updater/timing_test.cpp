@@ -22,7 +22,6 @@ using talvex::protocol::UpdateLocation;
 using talvex::system::ModeUpdate;
 using updater::Ending;
 
-
 // Answers the first Information request with Ready and stays silent after that.
 void ready_then_silent(const Written& written, LinkScript& script) {
     const auto* request = std::get_if<talvex::protocol::Request>(&written.data);
@@ -214,7 +213,8 @@ class TransferLimit : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(TransferLimit, TheTransferEndsWhenTheLimitIsOver) {
     ScriptedService service(ready_then_silent);
-    service.script.arrive_at(at_ms(GetParam().complete_at_ms), p5_information(ModeUpdate::Complete));
+    service.script.arrive_at(at_ms(GetParam().complete_at_ms),
+                             p5_information(ModeUpdate::Complete));
     EXPECT_EQ(service.serve().ending, GetParam().ending);
     EXPECT_EQ(service.script.now(), at_ms(GetParam().ended_at_ms));
     // A silent device is sent its update again every 2,001 ms until the end.

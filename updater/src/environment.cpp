@@ -1,8 +1,5 @@
 #include "updater/environment.hpp"
 
-#include <cstdio>
-#include <thread>
-
 #include "talvex/executable_path.hpp"
 #include "talvex_sp/drone.hpp"
 
@@ -11,22 +8,18 @@ namespace updater {
 Environment Environment::real() {
     return Environment{
         .monotonic = talvex::clock::steady_now,
-        .sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
+        .wall = talvex::clock::wall_now,
         .list_ports = talvex_sp::watched_port_lister(),
         .open_port_events = [] { return talvex_sp::open_hotplug_monitor(); },
-        .open_link = [](const std::string& port) -> std::unique_ptr<talvex_sp::Link> {
-            return std::make_unique<talvex_sp::Drone>(port);
+        .open_link = [](const std::string& port,
+                        talvex_sp::CutSignal cut) -> std::unique_ptr<talvex_sp::Link> {
+            return std::make_unique<talvex_sp::Drone>(port, talvex::clock::steady_now,
+                                                      talvex::clock::wall_now, cut);
         },
+        .cut = {},
+        .socket_label = nullptr,
         .executable_path = talvex::executable_path,
-        // One write per line, so that a diagnostic from another thread never lands inside it.
-        .trace =
-            [](const std::string& line) {
-                const std::string whole = line + '\n';
-                std::fwrite(whole.data(), 1, whole.size(), stdout);
-                std::fflush(stdout);
-            },
-        // The programs set these from their command line.
-        .record = nullptr,
+        // The programs set it from their command line.
         .firmware_folder = std::nullopt,
     };
 }

@@ -45,7 +45,8 @@ struct EntryLook {
 
 using Sleep = std::function<void(std::chrono::milliseconds)>;
 
-// Looks at each path, in order. A file that is not settled yet gets one more look once it may be
+// Looks at each path, in order, for the image inspector (the engine itself never sleeps on the
+// folder). A file that is not settled yet gets one more look once it may be
 // (under two seconds later, through `sleep`), so a copy that has just ended is taken; one that is
 // still going on stays NotSettled with the moment to look again.
 std::vector<EntryLook> look_at_entries(const std::vector<std::string>& paths,

@@ -130,8 +130,8 @@ using Fact = std::variant<Opening, Connected, InformationReceived, Identified, I
                           CatalogueRead, FolderEmpty, PortCount, PortWaiting, PortGone>;
 
 struct ServiceEvent {
-    std::string port;  // empty for facts of the idle engine that name no port
-    talvex::clock::Nanos at{};                   // the engine's monotonic clock
+    std::string port;           // empty for facts of the idle engine that name no port
+    talvex::clock::Nanos at{};  // the engine's monotonic clock
     std::chrono::system_clock::time_point wall;  // the engine's wall clock, for records
     Fact fact;
 };

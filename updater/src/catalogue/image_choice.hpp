@@ -30,7 +30,7 @@ struct PassedOver {
 };
 
 struct ImageChoice {
-    std::vector<std::size_t> chosen;  // one candidate per model, in the candidates' order
+    std::vector<std::size_t> chosen;      // one candidate per model, in the candidates' order
     std::vector<PassedOver> passed_over;  // in the candidates' order
 };
 

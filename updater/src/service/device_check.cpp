@@ -27,7 +27,7 @@ std::unique_ptr<talvex_sp::Link> open_within_window(const std::string& port,
                                                     const Environment& environment) {
     const auto give_up_at = over_at(environment.monotonic(), information_window_ms);
     for (;;) {
-        auto link = environment.open_link(port);
+        auto link = environment.open_link(port, environment.cut);
         const auto now = environment.monotonic();
         if (link->is_connected() || link->gone() || now >= give_up_at) return link;
         // A link that never opened sleeps to the deadline it is given, or to the cut.

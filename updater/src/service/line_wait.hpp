@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "poll_set.hpp"
+#include "idle/poll_set.hpp"
 #include "talvex_sp/link.hpp"
 #include "updater/environment.hpp"
 

@@ -1,4 +1,4 @@
-#include "firmware_file.hpp"
+#include "catalogue/firmware_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,41 +72,67 @@ bool read_at_most(int fd, std::size_t size, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+talvex::file::EncryptedBinaryHeader header_of(const std::vector<std::uint8_t>& bytes) {
+    return talvex::file::EncryptedBinaryHeader::decode(
+        std::span<const std::uint8_t, talvex::file::header_size>(bytes.data(),
+                                                                 talvex::file::header_size));
+}
+
 talvex::file::EncryptedBinary image_of(const std::string& path, std::vector<std::uint8_t> bytes) {
     talvex::file::EncryptedBinary image;
     image.path = path;
-    image.header = talvex::file::EncryptedBinaryHeader::decode(
-        std::span<const std::uint8_t, talvex::file::header_size>(bytes.data(),
-                                                                 talvex::file::header_size));
+    image.header = header_of(bytes);
     image.data = std::move(bytes);
     image.loaded = true;
     return image;
 }
 
+// Opens `path` when it is a regular file (links followed) of a size an image can have; `look`
+// then says Image with the size, else why not.
+talvex::UniqueFd open_sized(const std::string& path, struct stat& before, EntryLook& look) {
+    if (::stat(path.c_str(), &before) != 0) {
+        look = unreachable(path, errno);
+        return talvex::UniqueFd();
+    }
+    // Nothing but a regular file is opened: a FIFO can block the opener for good, and a device
+    // may act on being opened.
+    look = refused(kind_of(before.st_mode));
+    if (look.kind != EntryKind::Image) return talvex::UniqueFd();
+    talvex::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid()) look = refused(EntryKind::Unreadable, errno);
+    // What was opened counts, should the name have been given to something else meanwhile.
+    else if (::fstat(file.get(), &before) != 0)
+        look = refused(EntryKind::Unreadable, errno);
+    else
+        look = refused(kind_of(before.st_mode));
+    if (look.kind != EntryKind::Image) return talvex::UniqueFd();
+    look.size = static_cast<std::uint64_t>(before.st_size);
+    if (look.size <= talvex::file::header_size)
+        look.kind = EntryKind::TooSmall;
+    else if (!talvex::file::is_addressable(look.size))
+        look.kind = EntryKind::TooLarge;
+    return look.kind == EntryKind::Image ? std::move(file) : talvex::UniqueFd();
+}
+
 }  // namespace
+
+std::optional<talvex::file::EncryptedBinaryHeader> read_header(const std::string& path) {
+    struct stat info {};
+    EntryLook look;
+    const auto file = open_sized(path, info, look);
+    std::vector<std::uint8_t> bytes;
+    if (!file.valid() || !read_at_most(file.get(), talvex::file::header_size, bytes) ||
+        bytes.size() != talvex::file::header_size) {
+        return std::nullopt;
+    }
+    return header_of(bytes);
+}
 
 EntryLook look_at_file(const std::string& path, Nanos now) {
     struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) return unreachable(path, errno);
-    // Nothing but a regular file is opened: a FIFO can block the opener for good, and a device
-    // may act on being opened.
-    if (kind_of(before.st_mode) != EntryKind::Image) return refused(kind_of(before.st_mode));
-    const talvex::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.valid()) return refused(EntryKind::Unreadable, errno);
-    // What was opened counts, should the name have been given to something else meanwhile.
-    if (::fstat(file.get(), &before) != 0) return refused(EntryKind::Unreadable, errno);
-    if (kind_of(before.st_mode) != EntryKind::Image) return refused(kind_of(before.st_mode));
-
-    EntryLook look = refused(EntryKind::Image);
-    look.size = static_cast<std::uint64_t>(before.st_size);
-    if (look.size <= talvex::file::header_size) {
-        look.kind = EntryKind::TooSmall;
-        return look;
-    }
-    if (!talvex::file::is_addressable(look.size)) {
-        look.kind = EntryKind::TooLarge;
-        return look;
-    }
+    EntryLook look;
+    const auto file = open_sized(path, before, look);
+    if (!file.valid()) return look;
     std::vector<std::uint8_t> bytes;
     if (!read_at_most(file.get(), look.size, bytes)) return refused(EntryKind::Unreadable, errno);
     struct stat after {};

@@ -1,4 +1,4 @@
-#include "poll_set.hpp"
+#include "idle/poll_set.hpp"
 
 #include <poll.h>
 #include <time.h>

@@ -1,4 +1,4 @@
-#include "updater/folder_watch.hpp"
+#include "catalogue/folder_watch.hpp"
 
 #include <sys/inotify.h>
 #include <unistd.h>

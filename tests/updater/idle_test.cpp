@@ -1,0 +1,241 @@
+// The idle engine between services: which ports are served and when, the 16 places and the ports
+// waiting for one, pulls and plugs in one look, and the stop. The devices hold their service
+// until they are pulled or hang up, so no line is needed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine_harness.hpp"
+#include "held_links.hpp"
+
+namespace {
+
+using namespace updater_test;
+using namespace std::chrono_literals;
+using talvex::system::ModelNumber;
+using updater::Ending;
+
+std::vector<std::string> ports(std::size_t count, std::size_t first = 0) {
+    std::vector<std::string> names;
+    for (std::size_t i = first; i < first + count; ++i)
+        names.push_back("/dev/ttyUSB" + std::to_string(i));
+    return names;
+}
+
+// The ports whose service has begun, in the order they began.
+std::vector<std::string> opened(const Events& events) {
+    std::vector<std::string> names;
+    for (const auto& event : events) {
+        if (std::holds_alternative<updater::Connected>(event.fact)) names.push_back(event.port);
+    }
+    return names;
+}
+
+std::size_t connected_count(const Events& events) { return opened(events).size(); }
+
+// An engine with one image, whose devices hold their service, plugged by the test's port list.
+class Idle : public testing::Test {
+protected:
+    void SetUp() override {
+        engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, {}, 256);
+        engine.use_links([this](const std::string& port, talvex_sp::CutSignal cut) {
+            return links.open(port, cut);
+        });
+    }
+    void start_with(std::vector<std::string> present) {
+        engine.set_ports(std::move(present));
+        engine.start();
+        ASSERT_TRUE(engine.wait_for_listings(2));  // the snapshot and the first look
+    }
+    bool wait_connected(std::size_t count) {
+        return engine.wait_for([count](const Events& e) { return connected_count(e) >= count; });
+    }
+
+    HeldLinks links;
+    EngineHarness engine;
+};
+
+struct CapCase {
+    const char* name;
+    std::size_t plugged;
+};
+
+class Cap : public Idle, public testing::WithParamInterface<CapCase> {};
+
+// Beyond 16, ports wait in plug order, and each place freed by a hang-up goes to the first.
+TEST_P(Cap, PortsBeyondSixteenWaitAndAreServedInPlugOrder) {
+    start_with({});
+    const auto plugged = ports(GetParam().plugged);
+    engine.set_ports(plugged);
+    ASSERT_TRUE(wait_connected(16));
+    const std::size_t beyond = plugged.size() - 16;
+    ASSERT_TRUE(engine.wait_for([&](const Events& e) {
+        return std::ranges::all_of(plugged.begin() + 16, plugged.end(), [&](const auto& port) {
+            return has<updater::PortWaiting>(e, port);
+        });
+    }));
+    for (std::size_t freed = 0; freed < beyond; ++freed) {
+        links.hang_up(plugged[freed]);
+        ASSERT_TRUE(wait_connected(17 + freed));
+    }
+    // The first 16 begin together, in whatever order their threads run; the others in plug order.
+    const auto events = engine.events();
+    auto served = opened(events);
+    ASSERT_EQ(served.size(), plugged.size());
+    EXPECT_TRUE(std::is_permutation(served.begin(), served.begin() + 16, plugged.begin()));
+    EXPECT_TRUE(std::equal(served.begin() + 16, served.end(), plugged.begin() + 16));
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_FALSE(has<updater::PortWaiting>(events, plugged[i])) << plugged[i];
+    for (std::size_t freed = 0; freed < beyond; ++freed)
+        EXPECT_EQ(ending_of(events, plugged[freed]), Ending::Disconnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bench, Cap,
+                         testing::Values(CapCase{"Seventeen", 17}, CapCase{"Eighteen", 18}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A pull frees a place as a hang-up does; a waiting port that is pulled leaves the list of those
+// waiting and is never served.
+TEST_F(Idle, APullWhileFullServesTheFirstWaitingAndAPulledWaitingPortIsForgotten) {
+    start_with({});
+    auto plugged = ports(18);
+    engine.set_ports(plugged);
+    ASSERT_TRUE(wait_connected(16));
+    ASSERT_TRUE(engine.wait_for(
+        [&](const Events& e) { return has<updater::PortWaiting>(e, plugged[17]); }));
+
+    std::vector<std::string> listed = plugged;
+    std::erase(listed, plugged[17]);  // the last waiting one is pulled
+    std::erase(listed, plugged[3]);   // and a served one
+    engine.set_ports(listed);
+    ASSERT_TRUE(engine.wait_for([&](const Events& e) {
+        return has<updater::PortGone>(e, plugged[17]) && has<updater::PortGone>(e, plugged[3]) &&
+               connected_count(e) == 17;
+    }));
+    // One more place: nobody is waiting for it.
+    links.hang_up(plugged[0]);
+    ASSERT_TRUE(
+        engine.wait_for([&](const Events& e) { return ending_of(e, plugged[0]).has_value(); }));
+    ASSERT_TRUE(engine.wait_for_listings(3));
+
+    const auto events = engine.events();
+    EXPECT_EQ(ending_of(events, plugged[3]), Ending::Disconnected);
+    EXPECT_EQ(opened(events).back(), plugged[16]);
+    EXPECT_EQ(connected_count(events), 17u);
+    EXPECT_FALSE(has<updater::Opening>(events, plugged[17]));
+}
+
+// A pull and a plug between two looks leave the count equal: both are seen all the same.
+TEST_F(Idle, ASwapWithinOneLookIsSeen) {
+    start_with({"/dev/ttyAMA0"});
+    engine.set_ports({"/dev/ttyAMA0", "/dev/ttyUSB0"});
+    ASSERT_TRUE(wait_connected(1));
+    engine.set_ports({"/dev/ttyAMA0", "/dev/ttyUSB1"});
+    ASSERT_TRUE(wait_connected(2));
+    ASSERT_TRUE(
+        engine.wait_for([](const Events& e) { return has<updater::PortGone>(e, "/dev/ttyUSB0"); }));
+    const auto events = engine.events();
+    EXPECT_EQ(opened(events), (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
+    EXPECT_EQ(ending_of(events, "/dev/ttyUSB0"), Ending::Disconnected);
+    EXPECT_FALSE(has<updater::Opening>(events, "/dev/ttyAMA0"));  // present at the start
+}
+
+// A port still listed after its service is not served again until it leaves and comes back.
+TEST_F(Idle, AServedPortIsServedAgainOnlyOnceItLeftAndCameBack) {
+    start_with({});
+    engine.set_ports({"/dev/ttyUSB0"});
+    ASSERT_TRUE(wait_connected(1));
+    links.hang_up("/dev/ttyUSB0");
+    ASSERT_TRUE(
+        engine.wait_for([](const Events& e) { return ending_of(e, "/dev/ttyUSB0").has_value(); }));
+    ASSERT_TRUE(engine.wait_for_listings(3));
+    EXPECT_EQ(connected_count(engine.events()), 1u);
+
+    engine.set_ports({});
+    ASSERT_TRUE(
+        engine.wait_for([](const Events& e) { return has<updater::PortGone>(e, "/dev/ttyUSB0"); }));
+    engine.set_ports({"/dev/ttyUSB0"});
+    ASSERT_TRUE(wait_connected(2));
+}
+
+// Every device that stays plugged for 300 ms or more is served, however the others come and go.
+TEST_F(Idle, EveryDeviceOfAStormThatStaysPluggedIsServed) {
+    start_with({});
+    std::vector<std::string> listed;
+    const auto storm = ports(12);
+    for (std::size_t i = 0; i < storm.size(); ++i) {
+        listed.push_back(storm[i]);
+        // Those plugged two steps ago are pulled now, with the next plug in the same look.
+        if (i >= 2) std::erase(listed, storm[i - 2]);
+        engine.set_ports(listed);
+        ASSERT_TRUE(engine.wait_for([&](const Events& e) {
+            return has<updater::Connected>(e, storm[i]);
+        })) << storm[i];
+    }
+    EXPECT_EQ(opened(engine.events()), storm);
+}
+
+TEST_F(Idle, AFailedListingChangesNothing) {
+    start_with({"/dev/ttyAMA0"});
+    engine.fail_listing(true);
+    ASSERT_TRUE(engine.wait_for_listings(2));
+    engine.fail_listing(false);
+    engine.set_ports({"/dev/ttyAMA0", "/dev/ttyUSB0"});
+    ASSERT_TRUE(wait_connected(1));
+    const auto events = engine.events();
+    EXPECT_EQ(opened(events), std::vector<std::string>{"/dev/ttyUSB0"});
+    EXPECT_FALSE(has<updater::PortGone>(events, "/dev/ttyAMA0"));
+}
+
+TEST_F(Idle, TheCountIsToldWhenItChanges) {
+    start_with({"/dev/ttyAMA0"});
+    engine.set_ports({"/dev/ttyAMA0", "/dev/ttyUSB0"});
+    ASSERT_TRUE(wait_connected(1));
+    const auto count = last_told<updater::PortCount>(engine.events());
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->count, 2u);
+}
+
+// The stop cuts every service: each ends Stopped, and run returns once all are joined.
+TEST_F(Idle, StopEndsEveryServiceAsStopped) {
+    start_with({});
+    const auto plugged = ports(4);
+    engine.set_ports(plugged);
+    ASSERT_TRUE(wait_connected(4));
+    engine.stop();
+    EXPECT_TRUE(engine.finished());
+    const auto events = engine.events();
+    for (const auto& port : plugged) EXPECT_EQ(ending_of(events, port), Ending::Stopped) << port;
+}
+
+TEST_F(Idle, StopBeforeRunReturnsAtOnce) {
+    engine.set_ports({});
+    updater::EventQueue queue;
+    auto environment = updater::Environment::real();
+    environment.list_ports = [] { return std::optional<std::vector<std::string>>{}; };
+    environment.firmware_folder = engine.install.firmware().string();
+    environment.wall = [] { return talvex::clock::wall_now() + std::chrono::seconds(1); };
+    updater::Updater idle(environment);
+    idle.stop();
+    EXPECT_TRUE(idle.start(queue));
+    idle.run(queue);  // returns: the stop came first
+}
+
+// With no image the ports wait; once an image is copied in, the port plugged meanwhile is served.
+TEST_F(Idle, APortPluggedWithoutImagesIsServedOnceThereAreSome) {
+    std::filesystem::remove(engine.install.firmware() / "p5.bin");
+    start_with({});
+    ASSERT_EQ(last_told<updater::FolderEmpty>(engine.events())->empty, true);
+    engine.set_ports({"/dev/ttyUSB0"});
+    ASSERT_TRUE(engine.wait_for_listings(2));
+    engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, {}, 256);
+    engine.advance(std::chrono::seconds(1));  // it has settled
+    ASSERT_TRUE(wait_connected(1));
+    const auto events = engine.events();
+    EXPECT_EQ(last_told<updater::FolderEmpty>(events)->empty, false);
+    EXPECT_FALSE(has<updater::PortWaiting>(events, "/dev/ttyUSB0"));
+}
+
+}  // namespace
