@@ -151,7 +151,11 @@ std::optional<Run> by_service(const ScratchImage& scratch,
     wakeup->notify();
     consumer.join();
     devsim.verdict();
-    if (end.ending != updater::Ending::Completed || !first_block) return std::nullopt;
+    if (end.ending != updater::Ending::Completed || !first_block) {
+        std::printf("  the service ended: %s\n",
+                    std::string(updater::ending_name(end.ending)).c_str());
+        return std::nullopt;
+    }
     return Run{std::chrono::duration<double>(done - *first_block).count(), cpu};
 }
 
@@ -174,7 +178,8 @@ bool service_against_host() {
         const auto host = by_minimal_host(scratch, image);
         const auto service = by_service(scratch, catalogue);
         if (!host || !service) {
-            std::printf("service against a minimal host: a transfer did not complete\n");
+            std::printf("service against a minimal host: the %s's transfer did not complete\n",
+                        host ? "service" : "minimal host");
             return false;
         }
         std::printf(
