@@ -174,8 +174,17 @@ bool service_against_host() {
     if (!image.read(scratch.file().string())) return false;
     catalogue.images.push_back({image, talvex::sha256_hex(image.data)});
     std::vector<double> host_walls, service_walls, service_cpus;
+    int host_stalls = 0;
     for (int round = 1; round <= rounds; ++round) {
         const auto host = by_minimal_host(scratch, image);
+        // Without a resend rule one frame lost on a busy machine stalls the host: that round is
+        // run again, a few times at most.
+        if (!host && ++host_stalls <= 3) {
+            std::printf("  round %d: the minimal host stalled (it has no resend rule): again\n",
+                        round);
+            --round;
+            continue;
+        }
         const auto service = by_service(scratch, catalogue);
         if (!host || !service) {
             std::printf("service against a minimal host: the %s's transfer did not complete\n",
