@@ -1,9 +1,6 @@
 // A 40,960-byte image through velkar_devsim paced at 57,600 baud: total time against the wire
 // limit, and the engine's CPU time over the same stretch. Runs three times: one run varies by a
 // few tenths of a percent with what else the machine does.
-#include <sys/resource.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -16,12 +13,6 @@ namespace bench {
 namespace {
 
 constexpr int runs = 3;
-
-double process_cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 struct Run {
     double wall = 0;  // seconds, from the first block sent to "Update Complete"

@@ -2,9 +2,6 @@
 // block the moment the device asks for it, and does nothing else) and by one port's service of
 // the engine, its facts queued and taken by a trivial consumer: the service's transfer time
 // against the host's, and the CPU the service and its queue cost.
-#include <sys/resource.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -29,12 +26,6 @@ using talvex::protocol::DataType;
 using talvex::system::DeviceType;
 
 constexpr int rounds = 3;
-
-double process_cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 struct Run {
     double wall = 0;  // seconds from the first block sent to the device's Complete
@@ -160,7 +151,11 @@ std::optional<Run> by_service(const ScratchImage& scratch,
     wakeup->notify();
     consumer.join();
     devsim.verdict();
-    if (end.ending != updater::Ending::Completed || !first_block) return std::nullopt;
+    if (end.ending != updater::Ending::Completed || !first_block) {
+        std::printf("  the service ended: %s\n",
+                    std::string(updater::ending_name(end.ending)).c_str());
+        return std::nullopt;
+    }
     return Run{std::chrono::duration<double>(done - *first_block).count(), cpu};
 }
 
@@ -179,11 +174,21 @@ bool service_against_host() {
     if (!image.read(scratch.file().string())) return false;
     catalogue.images.push_back({image, talvex::sha256_hex(image.data)});
     std::vector<double> host_walls, service_walls, service_cpus;
+    int host_stalls = 0;
     for (int round = 1; round <= rounds; ++round) {
         const auto host = by_minimal_host(scratch, image);
+        // Without a resend rule one frame lost on a busy machine stalls the host: that round is
+        // run again, a few times at most.
+        if (!host && ++host_stalls <= 3) {
+            std::printf("  round %d: the minimal host stalled (it has no resend rule): again\n",
+                        round);
+            --round;
+            continue;
+        }
         const auto service = by_service(scratch, catalogue);
         if (!host || !service) {
-            std::printf("service against a minimal host: a transfer did not complete\n");
+            std::printf("service against a minimal host: the %s's transfer did not complete\n",
+                        host ? "service" : "minimal host");
             return false;
         }
         std::printf(

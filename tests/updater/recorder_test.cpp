@@ -9,6 +9,7 @@
 
 #include "case_name.hpp"
 #include "scripted_service.hpp"
+#include "updater/update_record.hpp"
 
 namespace {
 
@@ -80,24 +81,14 @@ TEST(Recorder, FoldsAServiceIntoOneRecordAtItsEnd) {
     EXPECT_TRUE(records.empty());
     recorder.take(event("/dev/ttyUSB0", 13'346, updater::Ended{Ending::Completed, 2}));
     ASSERT_EQ(records.size(), 1u);
-    const auto& r = records[0];
-    EXPECT_EQ(r.started, Wall(std::chrono::seconds(1'700'000'001)));
-    EXPECT_EQ(r.ended, Wall(std::chrono::seconds(1'700'000'013) + 346ms));
-    EXPECT_DOUBLE_EQ(r.seconds, 12.346);
-    EXPECT_EQ(r.port, "/dev/ttyUSB0");
-    EXPECT_EQ(r.socket, "1-1.3");
-    EXPECT_EQ(r.socket_label, "A1");
-    EXPECT_EQ(r.usb_serial, "A1B2");
-    EXPECT_EQ(r.usb_vendor, "0483");
-    EXPECT_EQ(r.usb_product, "5740");
-    EXPECT_EQ(r.model, "VelkarDroneP5");
-    EXPECT_EQ(r.device_version, "21.1.5");
-    EXPECT_EQ(r.image_file, "/firmware/p5.bin");
-    EXPECT_EQ(r.image_version, "21.3.28");
-    EXPECT_EQ(r.image_sha256, "ab");
-    EXPECT_EQ(r.outcome, "Update Complete");
-    EXPECT_EQ(r.ending, "completed");
-    EXPECT_EQ(r.resends, 2u);
+    EXPECT_EQ(updater::record::to_json_line(records[0]),
+              "{\"time\":\"2023-11-14T22:13:21Z\",\"ended\":\"2023-11-14T22:13:33Z\","
+              "\"port\":\"/dev/ttyUSB0\",\"socket\":\"1-1.3\",\"socket_label\":\"A1\","
+              "\"usb_serial\":\"A1B2\",\"usb_vendor\":\"0483\",\"usb_product\":\"5740\","
+              "\"model\":\"VelkarDroneP5\",\"device_version\":\"21.1.5\","
+              "\"image_file\":\"/firmware/p5.bin\",\"image_version\":\"21.3.28\","
+              "\"image_sha256\":\"ab\",\"outcome\":\"Update Complete\","
+              "\"ending\":\"completed\",\"seconds\":12.346,\"resends\":2}\n");
 }
 
 TEST(Recorder, KeepsThePortsApartAndPassesOverFactsOfNoService) {

@@ -15,6 +15,13 @@ std::string fact_name(const updater::Fact& fact) {
     return names[fact.index()];
 }
 
+talvex::protocol::Information p5_information(talvex::system::ModeUpdate mode) {
+    talvex::protocol::Information message{};
+    message.mode_update = mode;
+    message.model_number = talvex::system::ModelNumber::VelkarDroneP5;
+    return message;
+}
+
 talvex::file::EncryptedBinary scripted_image(std::size_t size) {
     talvex::file::EncryptedBinary image;
     image.header.model_number = talvex::system::ModelNumber::VelkarDroneP5;
@@ -45,8 +52,7 @@ LinkScript::Device flashing(FlashMemory& memory, std::chrono::milliseconds step)
 ScriptedService::ScriptedService(LinkScript::Device device, talvex::file::EncryptedBinary image)
     : script(std::move(device)) {
     environment.monotonic = script.clock();
-    // The test raises its own cut; the one the engine would hand over is not used here.
-    environment.open_link = [this](const std::string&, talvex_sp::CutSignal) {
+    environment.open_link = [this](const std::string&, talvex_sp::CutSignal cut) {
         const bool opens = script.now() >= opens_at && !in_use;
         return std::unique_ptr<talvex_sp::Link>(std::make_unique<ScriptedLink>(
             script, ScriptedOpening{.connected = opens, .in_use = in_use, .cut = cut}));
@@ -60,6 +66,7 @@ updater::ServiceEnd ScriptedService::serve() {
         events.push_back({scripted_port, script.now(), {}, std::move(fact)});
         if (on_fact) on_fact(events.back().fact);
     };
+    environment.cut = cut;
     return updater::serve_port(scripted_port, environment, catalogue, emit);
 }
 

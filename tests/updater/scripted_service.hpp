@@ -18,6 +18,12 @@ namespace updater_test {
 
 inline constexpr const char* scripted_port = "/dev/ttyUSB0";
 
+// A moment of the script, in ms from its start.
+inline Nanos at_ms(std::int64_t ms) { return std::chrono::milliseconds(ms); }
+
+// What a P5 device says of itself in `mode`.
+talvex::protocol::Information p5_information(talvex::system::ModeUpdate mode);
+
 // "Opening", "Asked", ... for a fact.
 std::string fact_name(const updater::Fact& fact);
 

@@ -18,27 +18,16 @@ namespace {
 using namespace updater_test;
 using namespace std::chrono_literals;
 using talvex::protocol::DataType;
-using talvex::protocol::Information;
 using talvex::protocol::UpdateLocation;
-using talvex::system::ModelNumber;
 using talvex::system::ModeUpdate;
 using updater::Ending;
-
-Nanos at_ms(std::int64_t ms) { return std::chrono::milliseconds(ms); }
-
-Information information(ModeUpdate mode) {
-    Information message{};
-    message.mode_update = mode;
-    message.model_number = ModelNumber::VelkarDroneP5;
-    return message;
-}
 
 // Answers the first Information request with Ready and stays silent after that.
 void ready_then_silent(const Written& written, LinkScript& script) {
     const auto* request = std::get_if<talvex::protocol::Request>(&written.data);
     if (request != nullptr && request->data_type == DataType::Information &&
         script.request_times_ms(DataType::Information).size() == 1) {
-        script.arrive_after(0ms, information(ModeUpdate::Ready));
+        script.arrive_after(0ms, p5_information(ModeUpdate::Ready));
     }
 }
 
@@ -103,7 +92,7 @@ class InformationWindow : public testing::TestWithParam<InformationCase> {};
 
 TEST_P(InformationWindow, AnAnswerCountsUntilTheWindowIsOver) {
     ScriptedService service(nullptr);
-    service.script.arrive_at(at_ms(GetParam().answer_at_ms), information(ModeUpdate::Complete));
+    service.script.arrive_at(at_ms(GetParam().answer_at_ms), p5_information(ModeUpdate::Complete));
     EXPECT_EQ(service.serve().ending, GetParam().ending);
     // Asking goes on for the whole window, whatever came: the check ends at 1,201 ms.
     EXPECT_EQ(service.script.request_times_ms(DataType::Information).back(), 1200);
@@ -182,7 +171,7 @@ TEST_P(Resend, TheLastUpdateGoesOutAgainOnce2001msPassedWithoutAWrite) {
         const auto* request = std::get_if<talvex::protocol::Request>(&written.data);
         if (request == nullptr) return;
         if (request->data_type == DataType::Information) {
-            script.arrive_after(0ms, information(ModeUpdate::Ready));
+            script.arrive_after(0ms, p5_information(ModeUpdate::Ready));
         } else if (script.request_times_ms(DataType::UpdateLocation).size() == 1) {
             script.arrive_after(0ms, UpdateLocation{0});
         }
@@ -224,7 +213,8 @@ class TransferLimit : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(TransferLimit, TheTransferEndsWhenTheLimitIsOver) {
     ScriptedService service(ready_then_silent);
-    service.script.arrive_at(at_ms(GetParam().complete_at_ms), information(ModeUpdate::Complete));
+    service.script.arrive_at(at_ms(GetParam().complete_at_ms),
+                             p5_information(ModeUpdate::Complete));
     EXPECT_EQ(service.serve().ending, GetParam().ending);
     EXPECT_EQ(service.script.now(), at_ms(GetParam().ended_at_ms));
     // A silent device is sent its update again every 2,001 ms until the end.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "line_wait.hpp"
 #include "talvex/communication/transfer.hpp"
@@ -65,32 +66,41 @@ private:
     }
 
     Ending follow_device() {
-        bool send_now = false;
         for (;;) {
             if (link_.gone()) return Ending::Disconnected;
-            if (send_now || link_.get_time_passed_from_last_transfer() > resend_interval_ms) {
-                if (!send_now) ++resends_;
+            if (link_.get_time_passed_from_last_transfer() > resend_interval_ms) {
+                ++resends_;
                 send_pending();
             }
-            send_now = false;
+            bool send_now = false;
             const auto ends = take_messages(link_, [&](const talvex::protocol::Data& data) {
                 std::optional<Ending> ends;
                 if (const auto* information = std::get_if<talvex::protocol::Information>(&data)) {
-                    emit_(InformationReceived{.information = *information, .in_transfer = true});
+                    told_.push_back(
+                        InformationReceived{.information = *information, .in_transfer = true});
                     if (information->mode_update == talvex::system::ModeUpdate::Complete) {
                         ends = Ending::Completed;
                     }
                 } else if (const auto* location =
                                std::get_if<talvex::protocol::UpdateLocation>(&data)) {
                     send_now = move_to(location->index_block_next) || send_now;
-                    emit_(Asked{.index = current_index_, .of = block_count_, .resends = resends_});
+                    told_.push_back(
+                        Asked{.index = current_index_, .of = block_count_, .resends = resends_});
                 }
                 return ends;
             });
+            // The device's request is answered before anything of the pass is told.
+            if (send_now && !ends && !link_.gone()) send_pending();
+            tell_pass();
             if (ends) return *ends;
             if (monotonic_() >= limit_over_at_) return Ending::TimeLimit;
-            if (!send_now) wait_on_line(link_, std::min(resend_at(), limit_over_at_), environment_);
+            wait_on_line(link_, std::min(resend_at(), limit_over_at_), environment_);
         }
+    }
+
+    void tell_pass() {
+        for (auto& fact : told_) emit_(std::move(fact));
+        told_.clear();
     }
 
     // When the pending update goes out again if the device asks for nothing new.
@@ -130,6 +140,7 @@ private:
     std::uint16_t block_count_;
     talvex::protocol::Update pending_{};
     std::uint16_t current_index_ = 0;
+    std::vector<Fact> told_;  // the facts of one pass, told once its answer has gone out
 };
 
 }  // namespace
