@@ -68,7 +68,7 @@ protected:
         const std::vector<std::string> expected{
             '"' + installation.program().string() + '"',
             '"' + installation.firmware().string() + "\" is Exists : true",
-            "0 / Name: \"" + (installation.firmware() / "p5.bin").string() + '"',
+            "0 / Name: " + (installation.firmware() / "p5.bin").string(),
             "EncryptedBinaryHeader { model_number: VelkarDroneP5, version: Version { build: 28, "
             "minor: 3, major: 21 }"};
         EXPECT_TRUE(in_order(*catalogue, expected)) << testing::PrintToString(*catalogue);

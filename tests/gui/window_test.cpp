@@ -228,8 +228,8 @@ TEST(FirmwareFolder, OddEntriesHoldNothingAndImagesCopiedInLaterAreTaken) {
     installation.add_firmware("a.bin", std::string(40, 'x'));
     const auto image = (installation.firmware() / "a.bin").string();
     EXPECT_TRUE(program.process().read_until(
-        Stream::Out,
-        [&image](const std::string& line) { return line == "0 / Name: \"" + image + '"'; }, 20s));
+        Stream::Out, [&image](const std::string& line) { return line == "0 / Name: " + image; },
+        20s));
     // What the page shows at a start with images: an empty status, waiting for a device.
     EXPECT_EQ(program.wait_for_text("status", "", 20s), "");
 }
