@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,15 +23,7 @@
 namespace cli {
 namespace {
 
-using namespace std::chrono_literals;
-using devsim_test::DevsimProcess;
-using testing::device_end_timeout_ms;
-using testing::make_image;
-using testing::run_command;
 namespace fs = std::filesystem;
-
-// A loaded machine stretches every step; this bounds a wait for the rows, never paces the test.
-constexpr auto rows_limit = 120s;
 
 struct Socket {
     std::string port;   // under /dev, plugged in this table's order
@@ -94,13 +87,13 @@ TEST_P(PluggedSockets, RowsAndRecordsFollowTheSockets) {
         for (const auto& socket : hub) file << socket.chain << "  " << socket.label << "\n";
     }
     const fs::path image = firmware() / "p5.bin";
-    ASSERT_TRUE(make_image(image, "VelkarDroneP5", "21.3.28", 4'096));
+    ASSERT_TRUE(testing::make_image(image, "VelkarDroneP5", "21.3.28", 4'096));
     start_program("", "VELKAR_SOCKETS_FILE='" + labels.string() + "' ");
 
-    std::vector<std::unique_ptr<DevsimProcess>> devices;
+    std::vector<std::unique_ptr<devsim_test::DevsimProcess>> devices;
     std::vector<std::pair<std::string, std::string>> ports;
     for (const auto& socket : hub) {
-        devices.push_back(std::make_unique<DevsimProcess>(
+        devices.push_back(std::make_unique<devsim_test::DevsimProcess>(
             std::vector<std::string>{"--time-limit", "120000", image.string()}));
         ASSERT_FALSE(devices.back()->pty_path().empty());
         ports.emplace_back(socket.port + "@" + socket.chain, devices.back()->pty_path());
@@ -114,11 +107,11 @@ TEST_P(PluggedSockets, RowsAndRecordsFollowTheSockets) {
             last = lines;
             return all_rows_complete(lines, names);
         },
-        rows_limit))
+        testing::row_limit))
         << ::testing::PrintToString(last);
     EXPECT_EQ(row_names(last, names), names) << ::testing::PrintToString(last);
     for (const auto& device : devices) {
-        const auto ending = device->finish(device_end_timeout_ms);
+        const auto ending = device->finish(testing::device_end_timeout_ms);
         EXPECT_EQ(ending.exit_status, 0) << ending.output;
     }
 
@@ -129,10 +122,10 @@ TEST_P(PluggedSockets, RowsAndRecordsFollowTheSockets) {
                         (labelled ? socket.label : "null"));
     }
     const auto records = [&] {
-        const auto output = run_command({"jq", "-r",
-                                         "[.port, .socket, .socket_label // \"null\"]"
-                                         " | @tsv",
-                                         (dir() / "updates.jsonl").string()})
+        const auto output = testing::run_command({"jq", "-r",
+                                                  "[.port, .socket, .socket_label // \"null\"]"
+                                                  " | @tsv",
+                                                  (dir() / "updates.jsonl").string()})
                                 .output;
         std::set<std::string> lines;
         std::istringstream in(output);
@@ -140,7 +133,7 @@ TEST_P(PluggedSockets, RowsAndRecordsFollowTheSockets) {
         return lines;
     };
     for (int tries = 0; tries < 200 && records() != expected; ++tries) {
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(records(), expected);
 }
