@@ -1,11 +1,17 @@
 #include "socket_listing.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "talvex_sp/port_list.hpp"
 #include "talvex_sp/usb_identity.hpp"
 
 namespace command_line {
+
+std::string socket_labels_path() {
+    const char* chosen = std::getenv("VELKAR_SOCKETS_FILE");
+    return chosen != nullptr && *chosen != '\0' ? chosen : talvex_sp::socket_labels_file;
+}
 
 std::string socket_lines(const std::vector<PluggedPort>& ports,
                          const talvex_sp::SocketLabels& labels) {
@@ -27,7 +33,7 @@ int list_sockets() {
         std::fprintf(stderr, "Error: the serial ports cannot be listed (udev)\n");
         return 1;
     }
-    auto labels = talvex_sp::SocketLabels::read();
+    auto labels = talvex_sp::SocketLabels::read(socket_labels_path());
     if (!labels) std::fprintf(stderr, "Error: %s\n", labels.error().c_str());
     std::vector<PluggedPort> plugged;
     for (const auto& port : *ports) {
@@ -39,7 +45,7 @@ int list_sockets() {
 }
 
 talvex::Result<std::function<std::string(const std::string& socket)>> socket_labeller() {
-    auto labels = talvex_sp::SocketLabels::read();
+    auto labels = talvex_sp::SocketLabels::read(socket_labels_path());
     if (!labels) return talvex::Error{labels.error()};
     return std::function<std::string(const std::string&)>(
         [labels = std::move(*labels)](const std::string& socket) {

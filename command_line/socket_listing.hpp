@@ -15,6 +15,10 @@ struct PluggedPort {
     std::string socket;  // empty where udev knows none
 };
 
+// The sockets file: $VELKAR_SOCKETS_FILE when set, so that a bench (or a test) can keep its
+// labels elsewhere than /etc; otherwise /etc/velkar-updater/sockets.
+std::string socket_labels_path();
+
 // One line per port: "SOCKET LABEL  # PORT", the label only where the file gives one; a port
 // without a socket gets a comment line that says so.
 std::string socket_lines(const std::vector<PluggedPort>& ports,

@@ -27,8 +27,8 @@ using testing::read_file;
 using testing::run_command;
 namespace fs = std::filesystem;
 
-// A loaded machine stretches every step; these bound waits for conditions, never pace the test.
-constexpr auto row_limit = 120s;
+using testing::row_limit;
+// A lossy line stretches its transfer; this bounds the wait for its end, never paces the test.
 constexpr int lossy_end_timeout_ms = 180'000;
 
 // The bench screen's line for the port /dev/ttyUSB<n>: the one whose first word is "USB<n>".

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 inline constexpr int device_end_timeout_ms = 60'000;
+// A loaded machine stretches every step; this bounds waits for rows, never paces a test.
+inline constexpr auto row_limit = 120s;
 
 inline std::string read_file(const fs::path& path) {
     std::ifstream in(path);

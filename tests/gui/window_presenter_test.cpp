@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "case_name.hpp"
@@ -251,6 +252,48 @@ TEST(Page, ABenchSendsItsTableThenSingleRowsThenTheSingleViewBack) {
                                         "onModelNumber(VelkarDroneP5)",
                                         "onStatus(Connect to /dev/ttyUSB1)"}));
 }
+
+// Four devices plugged out of socket order: the window's table lists them by socket, each called
+// by its socket's label where the bench has one, else by its socket.
+struct SocketsCase {
+    std::string name;
+    bool labelled;
+    std::vector<std::string> places;  // top to bottom
+};
+void PrintTo(const SocketsCase& c, std::ostream* out) { *out << c.name; }
+
+class TableBySocket : public testing::TestWithParam<SocketsCase> {};
+
+TEST_P(TableBySocket, WhateverThePlugOrder) {
+    struct Plugged {
+        std::string port, socket, label;
+    };
+    const std::vector<Plugged> plugged{{"/dev/ttyUSB0", "1.4", "A4"},
+                                       {"/dev/ttyUSB1", "1.1", "A1"},
+                                       {"/dev/ttyUSB2", "1.3", "A3"},
+                                       {"/dev/ttyUSB3", "1.2", "A2"}};
+    WindowPresenter presenter;
+    for (const auto& [port, socket, label] : plugged) {
+        updater::Opening opening;
+        opening.socket = socket;
+        if (GetParam().labelled) opening.socket_label = label;
+        for (const auto& event : ServiceScript(port, opening).events()) presenter.take(event);
+    }
+    std::vector<std::string> places;
+    for (const auto& call : presenter.take_calls()) {
+        if (const auto* table = std::get_if<ShowRows>(&call)) {
+            places.clear();
+            for (const auto& row : table->rows) places.push_back(row.place);
+        }
+    }
+    EXPECT_EQ(places, GetParam().places);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sockets, TableBySocket,
+    testing::Values(SocketsCase{"BySocket", false, {"1.1", "1.2", "1.3", "1.4"}},
+                    SocketsCase{"ByLabel", true, {"A1", "A2", "A3", "A4"}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gui::presenter
