@@ -134,13 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace fs = std::filesystem;
 
-// The images of the updater's own catalogue of `folder`, as both programs read it.
-std::vector<talvex::file::EncryptedBinary> catalogue_of(const fs::path& folder) {
+// The images of the updater's own catalogue of `folder`, as both programs read it `later` than
+// now: a second on, every file written so far has settled.
+std::vector<talvex::file::EncryptedBinary> catalogue_of(
+    const fs::path& folder, talvex::clock::Nanos later = std::chrono::seconds(1)) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = folder.string();
+    environment.wall = [later] { return talvex::clock::wall_now() + later; };
+    // Held here: a range-for would free the read, and its snapshot, before the loop body runs.
+    const auto read = updater::read_catalogue(environment);
     std::vector<talvex::file::EncryptedBinary> images;
-    for (const auto& taken : updater::read_catalogue(environment).catalogue->images)
-        images.push_back(taken.image);
+    for (const auto& taken : read.catalogue->images) images.push_back(taken.image);
     return images;
 }
 
@@ -245,7 +249,8 @@ TEST(ImageBeingCopiedIn, IsTakenOnlyWholeByFwinfoAndTheCatalogue) {
         const auto during = fwinfo::inspect(path.string());
         ASSERT_TRUE(std::holds_alternative<fwinfo::Refused>(during));
         EXPECT_EQ(std::get<fwinfo::Refused>(during).reason.rfind("not settled yet", 0), 0u);
-        EXPECT_TRUE(catalogue_of(folder.path()).empty());
+        // Read now, while the last block is fresh.
+        EXPECT_TRUE(catalogue_of(folder.path(), {}).empty());
     }
     const auto after = fwinfo::inspect(path.string());
     ASSERT_TRUE(std::holds_alternative<fwinfo::Described>(after));

@@ -117,7 +117,7 @@ updater::Environment EngineHarness::environment() {
 }
 
 void EngineHarness::start() {
-    advance(std::chrono::seconds(1));
+    if (!wall_held_) advance(std::chrono::seconds(1));
     engine_ = std::make_unique<updater::Updater>(environment());
     thread_ = std::thread([this] {
         engine_->start(queue_);

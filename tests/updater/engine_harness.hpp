@@ -69,9 +69,12 @@ public:
     void announce_port_change();
     // Links made this way instead of a Drone on the port's path.
     void use_links(LinkMaker make);
-    // Moves the clocks a second on, so the images written so far have settled, and starts the
-    // engine; images written later settle a second after their last change, or once the test
-    // moves the clocks on.
+    // Keeps start() from moving the clocks on: a file written after it settles a second after
+    // its last change in real time, or once the test moves the clocks on.
+    void hold_wall_at_real_time() { wall_held_ = true; }
+    // Moves the clocks a second on, so the images written so far have settled (unless the wall
+    // clock is held), and starts the engine; images written later settle a second after their
+    // last change, or once the test moves the clocks on.
     void start();
     // Waits (bounded) until the facts taken so far satisfy `done`; false when the time ran out.
     bool wait_for(const std::function<bool(const Events&)>& done,
@@ -98,6 +101,7 @@ private:
     bool listing_fails_ = false;
     std::size_t listings_ = 0;
     bool real_listing_ = false;
+    bool wall_held_ = false;
     std::optional<talvex_sp::PortAnnouncer> port_events_;  // once the engine takes hot-plug events
     LinkMaker make_link_;
     std::shared_ptr<updater::channel::Wakeup> pushed_;

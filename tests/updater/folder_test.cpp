@@ -59,6 +59,8 @@ std::optional<updater::ImageChosen> image_of(const Events& events, const std::st
 // device gets the whole image once the copy has settled, never the part written so far.
 TEST(FollowingTheFolder, ImageCopiedInLaterIsServedWholeToADeviceWaitingForIt) {
     EngineHarness engine;
+    // On the real wall clock each block of the copy is fresh: it is left out until it settles.
+    engine.hold_wall_at_real_time();
     engine.start();
     ASSERT_TRUE(engine.wait_for(
         [](const Events& e) { return last_told<updater::FolderEmpty>(e).has_value(); }));
@@ -151,10 +153,12 @@ TEST(FollowingTheFolder, IsReadAgainOnlyWhenTheFolderChanges) {
 // clock: the engine never sleeps on it.
 TEST(FollowingTheFolder, AFileNotSettledIsTakenOnceItCouldHaveSettled) {
     EngineHarness engine;
+    engine.hold_wall_at_real_time();
     engine.start();
+    // Written once the folder is watched and first read, so the change is seen.
+    ASSERT_TRUE(engine.wait_for([](const Events& e) { return folder_reads(e) >= 1; }));
     engine.install.add_image("p5.bin", ModelNumber::VelkarDroneP5, old_version, 4096);
     // Told as read, but not taken: it changed less than a second ago.
-    ASSERT_TRUE(engine.wait_for_listings(2));
     ASSERT_TRUE(engine.wait_for([](const Events& e) { return folder_reads(e) >= 2; }));
     EXPECT_TRUE(last_listing(engine.events()).empty());
     engine.advance(1s);
