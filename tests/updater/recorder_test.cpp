@@ -65,7 +65,7 @@ TEST(Recorder, FoldsAServiceIntoOneRecordAtItsEnd) {
                         updater::Opening{.usb_serial = "A1B2",
                                          .usb_vendor = "0483",
                                          .usb_product = "5740",
-                                         .socket = "1-1.3",
+                                         .socket = "1.3",
                                          .socket_label = "A1"}));
     recorder.take(event("/dev/ttyUSB0", 1'010, updater::Connected{}));
     recorder.take(event("/dev/ttyUSB0", 1'020,
@@ -83,7 +83,8 @@ TEST(Recorder, FoldsAServiceIntoOneRecordAtItsEnd) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(updater::record::to_json_line(records[0]),
               "{\"time\":\"2023-11-14T22:13:21Z\",\"ended\":\"2023-11-14T22:13:33Z\","
-              "\"port\":\"/dev/ttyUSB0\",\"socket\":\"1-1.3\",\"socket_label\":\"A1\","
+              "\"host\":null,\"program\":null,\"program_version\":null,"
+              "\"port\":\"/dev/ttyUSB0\",\"socket\":\"1.3\",\"socket_label\":\"A1\","
               "\"usb_serial\":\"A1B2\",\"usb_vendor\":\"0483\",\"usb_product\":\"5740\","
               "\"model\":\"VelkarDroneP5\",\"device_version\":\"21.1.5\","
               "\"image_file\":\"/firmware/p5.bin\",\"image_version\":\"21.3.28\","

@@ -13,9 +13,6 @@ FollowedFolder::FollowedFolder(const Environment& environment, EventQueue& event
 }
 
 void FollowedFolder::read(EventQueue& events) {
-    // The first read tells only an empty folder; later ones tell each change either way.
-    const bool first = catalogue_ == nullptr;
-    const bool was_empty = first || empty();
     auto read = read_catalogue(environment_);
     std::optional<talvex::clock::Nanos> look_again_at;
     // The settle moment is on the wall clock; the watch waits on the monotonic one.
@@ -25,8 +22,13 @@ void FollowedFolder::read(EventQueue& events) {
     watch_.set_look_again_at(look_again_at);
     catalogue_ = std::move(read.catalogue);
     events.push(stamped(environment_, "", std::move(read.listing)));
-    if (first ? empty() : was_empty != empty())
+    // A folder whose files are still being written is not called empty before they settle.
+    if (empty() && look_again_at) return;
+    // The first word tells only an empty folder; later ones tell each change either way.
+    if (told_empty_ ? *told_empty_ != empty() : empty()) {
         events.push(stamped(environment_, "", FolderEmpty{empty()}));
+    }
+    told_empty_ = empty();
 }
 
 }  // namespace updater

@@ -35,6 +35,7 @@ private:
     const Environment& environment_;
     FolderWatch watch_;
     SharedCatalogue catalogue_;
+    std::optional<bool> told_empty_;  // what FolderEmpty said last; none before it was first due
 };
 
 }  // namespace updater
