@@ -25,7 +25,9 @@ TEST(PortEvents, TheIdleEngineLooksAtThePortsOnlyWhenAnEventComes) {
                                                 {.build = 28, .minor = 3, .major = 21}, 512);
     engine.use_port_events();
     engine.start();
-    ASSERT_TRUE(engine.wait_for_listings(2));  // the snapshot and the look as it begins to run
+    // The snapshot and the look as it begins to run, counted from the engine's start whenever
+    // this test gets here.
+    ASSERT_TRUE(engine.wait_for([&engine](const Events&) { return engine.listings() >= 2; }));
     // Woken by the folder ten poll pauses later on its clock: still no look at the ports.
     engine.install.add_image("p6.bin", ModelNumber::VelkarDroneP6, {}, 512);
     engine.advance(std::chrono::seconds(1));
