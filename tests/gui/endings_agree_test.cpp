@@ -1,6 +1,6 @@
 // One ending per service: a silent device, a transfer that hits its time limit and a device
-// unplugged mid-transfer each read the same on the terminal's row and single screen and in the
-// window's row and console trace.
+// unplugged mid-transfer each read the same on the terminal's row and single screen, in the
+// window's row and console trace, and in the update record.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "presenter/terminal_presenter.hpp"
 #include "presenter/window_presenter.hpp"
 #include "service_script.hpp"
+#include "updater/recorder.hpp"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct EndingCase {
     std::string name;
     ServiceScript script;
     std::string text;
+    std::string ending;  // the record's word for it
 };
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 
@@ -33,9 +35,9 @@ std::vector<EndingCase> cases() {
     ServiceScript unplugged("/dev/ttyUSB1");
     unplugged.identified_at(0).first_block_at(2402).asked(3000, 600).ended(3100,
                                                                            Ending::Disconnected);
-    return {{"SilentDevice", silent, "No answer from the device"},
-            {"TimeLimitedTransfer", limited, "Update not completed"},
-            {"UnpluggedDevice", unplugged, "Device disconnected"}};
+    return {{"SilentDevice", silent, "No answer from the device", "no_answer"},
+            {"TimeLimitedTransfer", limited, "Update not completed", "time_limit"},
+            {"UnpluggedDevice", unplugged, "Device disconnected", "disconnected"}};
 }
 
 // The case's device beside a second one still in service, so both programs show rows.
@@ -69,6 +71,16 @@ TEST_P(EndingsAgree, InTheWindowsTraceAndRow) {
     EXPECT_EQ(trace.back(), wanted);
     ASSERT_EQ(window.wanted().rows.size(), 2u);
     EXPECT_EQ(window.wanted().rows[1].status, wanted);
+}
+
+TEST_P(EndingsAgree, InTheRecord) {
+    std::vector<updater::ServiceRecord> records;
+    updater::record::Recorder recorder(
+        [&records](const updater::ServiceRecord& record) { records.push_back(record); });
+    for (const auto& event : GetParam().script.events()) recorder.take(event);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].outcome, GetParam().text);
+    EXPECT_EQ(records[0].ending, GetParam().ending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, EndingsAgree, testing::ValuesIn(cases()),
