@@ -160,6 +160,9 @@ TEST(FollowingTheFolder, IsReadAgainOnlyWhenTheFolderChanges) {
     engine.install.add_image("b.bin", ModelNumber::VelkarDroneP6, old_version, 4096);
     engine.advance(1s);
     ASSERT_TRUE(engine.wait_for([](const Events& e) { return last_listing(e).size() == 2; }));
+    // The write's last changes may come in after the read that already saw the whole file: they
+    // are read once more, within a few beats, and from then on the folder stands still.
+    ASSERT_TRUE(engine.wait_for_listings(4));
     const auto reads = folder_reads(engine.events());
     ASSERT_TRUE(engine.wait_for_listings(4));
     EXPECT_EQ(folder_reads(engine.events()), reads);
