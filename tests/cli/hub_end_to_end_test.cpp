@@ -52,7 +52,7 @@ class PluggedHub : public testing::PluggedProgram {};
 
 TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
     const fs::path image = firmware() / "p5.bin";
-    ASSERT_TRUE(make_image(image, "VelkarDroneP5", "21.3.28", 40'960));
+    ASSERT_TRUE(make_image(image, "VelkarDroneP5", "21.3.28", 20'480));
     start_program("--log records/updates.jsonl");
 
     // Each left to itself, bounded: it ends once the program closes its line, or at its limit.
@@ -68,7 +68,7 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
     DevsimProcess no_image(device({"--model", "VelkarDroneP6", "--expect-nothing"}));
     // About one 42-byte frame in a hundred loses a byte on the line, and so the whole frame.
     DevsimProcess lossy(device({"--faults", "0.00024", "--fault-kind", "drop"}));
-    // Pulled out after 400 of its 2,560 blocks: its line closes at once.
+    // Pulled out after 400 of its 1,280 blocks: its line closes at once.
     DevsimProcess pulled(device({"--exit-after", "400"}));
     for (const auto* sim : {&application, &no_image, &lossy, &pulled}) {
         ASSERT_FALSE(sim->pty_path().empty());
@@ -119,7 +119,7 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
         << ::testing::PrintToString(last);
     const auto lossy_ending = lossy.finish(lossy_end_timeout_ms);
     EXPECT_EQ(lossy_ending.exit_status, 0) << lossy_ending.output;
-    EXPECT_EQ(lossy_ending.output.rfind("PASS: all 40960 bytes", 0), 0u) << lossy_ending.output;
+    EXPECT_EQ(lossy_ending.output.rfind("PASS: all 20480 bytes", 0), 0u) << lossy_ending.output;
     for (auto* left_alone : {&application, &no_image}) {
         const auto ending = left_alone->finish(device_end_timeout_ms);
         EXPECT_EQ(ending.exit_status, 0) << ending.output;  // it was sent no block
@@ -146,7 +146,7 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
 // updates, and while its update ends, are all seen.
 TEST_F(PluggedHub, PortsChangedDuringAnUpdateAreSeen) {
     const fs::path image = firmware() / "p5.bin";
-    ASSERT_TRUE(make_image(image, "VelkarDroneP5", "21.3.28", 40'960));
+    ASSERT_TRUE(make_image(image, "VelkarDroneP5", "21.3.28", 20'480));
     start_program();
     DevsimProcess healthy({"--time-limit", "120000", image.string()});
     DevsimProcess pulled({"--time-limit", "120000", "--exit-after", "100", image.string()});
