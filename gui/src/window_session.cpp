@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "device_rows_value.hpp"
@@ -92,7 +93,13 @@ void WindowSession::show() {
         return;
     }
     shown_at_us_ = now;
+    // A page without the one-row function gets the whole table once for all its changed rows.
+    bool table_sent = false;
     for (const auto& call : presenter_.take_calls()) {
+        if (!page_->device_row && std::holds_alternative<presenter::ShowRow>(call) &&
+            std::exchange(table_sent, true)) {
+            continue;
+        }
         if (call_page(call)) continue;
         // As before: a page that refuses a report gets no more, and no further update runs.
         page_refused_ = true;

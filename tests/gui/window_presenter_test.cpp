@@ -253,6 +253,29 @@ TEST(Page, ABenchSendsItsTableThenSingleRowsThenTheSingleViewBack) {
                                         "onStatus(Connect to /dev/ttyUSB1)"}));
 }
 
+// Rows that change between two takes each go alone, whatever their number: the page lays out
+// only those, never the whole table again.
+TEST(Page, SeveralChangedRowsGoEachAloneNotTheTable) {
+    WindowPresenter presenter;
+    const auto take = [&](const std::vector<updater::ServiceEvent>& events) {
+        for (const auto& event : events) presenter.take(event);
+        std::vector<std::string> calls;
+        for (const auto& call : presenter.take_calls()) calls.push_back(describe(call));
+        return calls;
+    };
+    for (const char* port : {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"}) {
+        for (const auto& event : ServiceScript(port).events()) presenter.take(event);
+    }
+    ASSERT_EQ(presenter.take_calls().size(), 1u);  // the table of three
+    EXPECT_EQ(take({at_ms(9, "/dev/ttyUSB0", identified()), at_ms(9, "/dev/ttyUSB2", identified()),
+                    at_ms(10, "/dev/ttyUSB0", updater::Ended{Ending::Disconnected, 0})}),
+              (std::vector<std::string>{
+                  "onDeviceRow(0, /dev/ttyUSB0 | VelkarDroneP5 |  | 0 | Device disconnected | "
+                  "ended)",
+                  "onDeviceRow(2, /dev/ttyUSB2 | VelkarDroneP5 |  | 0 | Connect to "
+                  "/dev/ttyUSB2)"}));
+}
+
 // Four devices plugged out of socket order: the window's table lists them by socket, each called
 // by its socket's label where the bench has one, else by its socket.
 struct SocketsCase {
