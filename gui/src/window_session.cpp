@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "device_rows_value.hpp"
@@ -36,9 +37,8 @@ bool WindowSession::exec_task(PageFunctions functions) {
     if (!started_) {
         started_ = engine_.start(queue_);
         // "No firmware files" is on the page before exec_task answers.
-        take_events();
         shown_at_us_ = 0;
-        show();
+        next_frame();
         engine_thread_ = std::thread([this] { engine_.run(queue_); });
     }
     return *started_;
@@ -56,15 +56,14 @@ void WindowSession::stop() {
 gboolean WindowSession::on_wakeup(gint, GIOCondition, gpointer self) {
     auto& session = *static_cast<WindowSession*>(self);
     session.wakeup_->wait(std::chrono::milliseconds(0));
-    session.take_events();
-    session.show();
+    session.next_frame();
     return G_SOURCE_CONTINUE;
 }
 
 gboolean WindowSession::on_frame(gpointer self) {
     auto& session = *static_cast<WindowSession*>(self);
     session.frame_source_ = 0;
-    session.show();
+    session.next_frame();
     return G_SOURCE_REMOVE;
 }
 
@@ -83,8 +82,8 @@ void WindowSession::write_trace() {
     std::cout.flush();
 }
 
-void WindowSession::show() {
-    if (!page_ || page_refused_ || frame_source_ != 0) return;
+void WindowSession::next_frame() {
+    if (frame_source_ != 0) return;
     const gint64 now = g_get_monotonic_time();
     if (now - shown_at_us_ < frame_us) {
         const auto wait_ms = static_cast<guint>((frame_us - (now - shown_at_us_)) / 1000 + 1);
@@ -92,7 +91,19 @@ void WindowSession::show() {
         return;
     }
     shown_at_us_ = now;
+    take_events();
+    show();
+}
+
+void WindowSession::show() {
+    if (!page_ || page_refused_) return;
+    // A page without the one-row function gets the whole table once for all its changed rows.
+    bool table_sent = false;
     for (const auto& call : presenter_.take_calls()) {
+        if (!page_->device_row && std::holds_alternative<presenter::ShowRow>(call) &&
+            std::exchange(table_sent, true)) {
+            continue;
+        }
         if (call_page(call)) continue;
         // As before: a page that refuses a report gets no more, and no further update runs.
         page_refused_ = true;

@@ -40,9 +40,13 @@ public:
 private:
     static gboolean on_wakeup(gint fd, GIOCondition condition, gpointer self);
     static gboolean on_frame(gpointer self);
+    // Takes the queued news and tells the page now, or sets a timer for when the next frame is
+    // due: news waits in the queue till then, which wakes this thread no more than once a frame
+    // however many facts the services push.
+    void next_frame();
     void take_events();
     void write_trace();
-    // Makes the page calls due now, or sets a timer for when the next frame is due.
+    // Makes the page calls that bring the page up to date.
     void show();
     bool call_page(const presenter::PageCall& call);
 

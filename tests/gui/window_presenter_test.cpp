@@ -216,24 +216,28 @@ TEST(Trace, RunsOfTwoDevicesDoNotBreakEachOther) {
 
 // --- Only what changed goes to the page, however many events came between two takes.
 
-TEST(Page, ATakeAfterManyEventsSendsOnlyTheLatestOfEach) {
-    WindowPresenter presenter;
-    for (const auto& event : flashed("/dev/ttyUSB0", 1).events()) presenter.take(event);
+// The page calls that bring the page up to date once `events` have been taken.
+std::vector<std::string> calls_after(WindowPresenter& presenter,
+                                     const std::vector<updater::ServiceEvent>& events) {
+    for (const auto& event : events) presenter.take(event);
     std::vector<std::string> calls;
     for (const auto& call : presenter.take_calls()) calls.push_back(describe(call));
-    EXPECT_EQ(calls, (std::vector<std::string>{"onModelNumber(VelkarDroneP5)",
-                                               "onFirmawareVersion(21.1.5 -> 21.3.28)",
-                                               "onStatus(Update Complete)", "onProgress(100000)"}));
+    return calls;
+}
+
+TEST(Page, ATakeAfterManyEventsSendsOnlyTheLatestOfEach) {
+    WindowPresenter presenter;
+    EXPECT_EQ(calls_after(presenter, flashed("/dev/ttyUSB0", 1).events()),
+              (std::vector<std::string>{"onModelNumber(VelkarDroneP5)",
+                                        "onFirmawareVersion(21.1.5 -> 21.3.28)",
+                                        "onStatus(Update Complete)", "onProgress(100000)"}));
     EXPECT_TRUE(presenter.take_calls().empty());
 }
 
 TEST(Page, ABenchSendsItsTableThenSingleRowsThenTheSingleViewBack) {
     WindowPresenter presenter;
     const auto take = [&](const std::vector<updater::ServiceEvent>& events) {
-        for (const auto& event : events) presenter.take(event);
-        std::vector<std::string> calls;
-        for (const auto& call : presenter.take_calls()) calls.push_back(describe(call));
-        return calls;
+        return calls_after(presenter, events);
     };
     EXPECT_EQ(take(ServiceScript("/dev/ttyUSB0").events()),
               (std::vector<std::string>{"onStatus(Connect to /dev/ttyUSB0)"}));
@@ -251,6 +255,26 @@ TEST(Page, ABenchSendsItsTableThenSingleRowsThenTheSingleViewBack) {
                                         "Connect to /dev/ttyUSB1)",
                                         "onModelNumber(VelkarDroneP5)",
                                         "onStatus(Connect to /dev/ttyUSB1)"}));
+}
+
+// Rows that change between two takes each go alone, whatever their number: the page lays out
+// only those, never the whole table again.
+TEST(Page, SeveralChangedRowsGoEachAloneNotTheTable) {
+    WindowPresenter presenter;
+    const auto take = [&](const std::vector<updater::ServiceEvent>& events) {
+        return calls_after(presenter, events);
+    };
+    for (const char* port : {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"}) {
+        for (const auto& event : ServiceScript(port).events()) presenter.take(event);
+    }
+    ASSERT_EQ(presenter.take_calls().size(), 1u);  // the table of three
+    EXPECT_EQ(take({at_ms(9, "/dev/ttyUSB0", identified()), at_ms(9, "/dev/ttyUSB2", identified()),
+                    at_ms(10, "/dev/ttyUSB0", updater::Ended{Ending::Disconnected, 0})}),
+              (std::vector<std::string>{
+                  "onDeviceRow(0, /dev/ttyUSB0 | VelkarDroneP5 |  | 0 | Device disconnected | "
+                  "ended)",
+                  "onDeviceRow(2, /dev/ttyUSB2 | VelkarDroneP5 |  | 0 | Connect to "
+                  "/dev/ttyUSB2)"}));
 }
 
 // Four devices plugged out of socket order: the window's table lists them by socket, each called

@@ -141,6 +141,45 @@ TEST_F(WaitingProgram, BenchRowsStandInForTheSingleViewFromTwoDevicesOn) {
               std::vector<std::string>{"value [[],\",,,,none\"]"});
 }
 
+// A row that changes is changed in place: only the cells whose values differ are touched, so the
+// page lays out and paints no more than what changed, however often the rows are told.
+TEST_F(WaitingProgram, ARowChangeTouchesOnlyTheCellsThatChanged) {
+    const auto row = [](int progress, const std::string& status) {
+        return R"({"port":"/dev/ttyUSB0","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
+               R"("progress":)" +
+               std::to_string(progress) + R"(,"status":")" + status + R"(","ended":false})";
+    };
+    const std::string other = R"({"port":"/dev/ttyUSB1","model":"","versions":"","progress":0,)"
+                              R"("status":"Connect to /dev/ttyUSB1","ended":false})";
+    program_->probe("eval onDevices([" + row(1000, "1 sec / 30 sec / 31 sec") + "," + other +
+                    "]), 0");
+    // The changes to the table's elements that a call makes, as "kind:what".
+    const auto touched_by = [](const std::string& call) {
+        return "eval (() => { const o = new MutationObserver(() => {}); "
+               "o.observe($('#devices'), {subtree: true, childList: true, characterData: true, "
+               "attributes: true}); " +
+               call +
+               "; const seen = o.takeRecords().map((m) => m.type + ':' + "
+               "(m.attributeName || m.target.nodeName)); o.disconnect(); "
+               "return JSON.stringify(seen); })()";
+    };
+    struct Case {
+        std::string row;
+        std::string touched;
+    };
+    for (const Case& c : {
+             Case{row(1000, "1 sec / 30 sec / 31 sec"), "value []"},
+             Case{row(2000, "1 sec / 30 sec / 31 sec"),
+                  R"(value ["attributes:style","childList:DIV"])"},
+             Case{row(2000, "2 sec / 30 sec / 32 sec"), R"(value ["childList:TD"])"},
+         }) {
+        EXPECT_EQ(program_->probe(touched_by("onDeviceRow(0, " + c.row + ")")),
+                  std::vector<std::string>{c.touched})
+            << c.row;
+    }
+    program_->probe("eval onDevices(null), 0");
+}
+
 // Sixteen devices, the most a bench serves, with the longest texts of each column: every cell
 // stands whole inside the window at its default size, nothing cut and nothing to scroll to.
 TEST_F(WaitingProgram, SixteenBenchRowsFitTheWindowWithEveryColumnWhole) {

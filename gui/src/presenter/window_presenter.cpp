@@ -37,7 +37,12 @@ std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count) {
 
 void WindowPresenter::take(const updater::ServiceEvent& event) {
     std::visit([&](const auto& fact) { on(event.port, event.at, fact); }, event.fact);
-    wanted_.rows = rows_.rows();
+}
+
+PageState WindowPresenter::wanted() const {
+    PageState wanted = wanted_;
+    wanted.rows = rows_.rows();
+    return wanted;
 }
 
 std::vector<std::string> WindowPresenter::take_trace() { return std::exchange(trace_, {}); }
@@ -162,21 +167,22 @@ void WindowPresenter::on(const Port& port, Nanos, const updater::PortWaiting&) {
 void WindowPresenter::on(const Port& port, Nanos, const updater::PortGone&) { rows_.gone(port); }
 
 void WindowPresenter::rows_calls(std::vector<PageCall>& calls) {
-    const bool bench = wanted_.rows.size() >= 2;
+    const auto& wanted = rows_.rows();
+    const bool bench = wanted.size() >= 2;
     if (!bench && !rows_shown_) return;
     auto& shown = shown_.rows;
-    const auto& wanted = wanted_.rows;
-    // One changed row goes alone; a new order, a new count or several changes send the table.
+    // Each changed row goes alone, however many changed since the last take; a new order or a
+    // new count sends the table.
     bool same_ports = rows_shown_ && bench && shown.size() == wanted.size();
-    std::vector<std::size_t> changed;
     for (std::size_t i = 0; same_ports && i < wanted.size(); ++i) {
         same_ports = shown[i].port == wanted[i].port;
-        if (shown[i] != wanted[i]) changed.push_back(i);
     }
-    if (same_ports && changed.size() == 1) {
-        calls.push_back(ShowRow{changed.front(), wanted[changed.front()]});
-    } else if (!same_ports || !changed.empty()) {
+    if (!same_ports) {
         calls.push_back(ShowRows{wanted});
+    } else {
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (shown[i] != wanted[i]) calls.push_back(ShowRow{i, wanted[i]});
+        }
     }
     shown = wanted;
     rows_shown_ = bench;

@@ -39,7 +39,8 @@ public:
     // The program ends: the last runs of repeated lines are written.
     void end_trace();
 
-    const PageState& wanted() const { return wanted_; }
+    // What the page should show now.
+    PageState wanted() const;
 
 private:
     using Port = std::string;
@@ -67,6 +68,8 @@ private:
     void progress(const Port& port, std::int64_t thousandths);
     void rows_calls(std::vector<PageCall>& calls);
 
+    // The single view's lines; the rows are the bench's, copied only when the page is told, not
+    // at every event.
     PageState wanted_;
     PageState shown_;
     bool rows_shown_ = false;  // the page shows the bench's rows in place of the single view
