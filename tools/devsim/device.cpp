@@ -98,10 +98,13 @@ bool Device::flooding(std::int64_t now_ms) const {
 }
 
 std::vector<std::vector<std::uint8_t>> Device::unasked(std::int64_t now_ms) {
-    if (flooding(now_ms)) return {information_of_mode(flood_to_, mode_now(now_ms))};
+    if (flooding(now_ms)) {
+        ++flood_frames_;
+        return {information_of_mode(flood_to_, mode_now(now_ms))};
+    }
     if (!flood_from_ms_ || flood_over_ || silent_ || leaving_) return {};
     flood_over_ = true;
-    log_.note("flood over");
+    log_.note("flood over: " + std::to_string(flood_frames_) + " Information frames sent");
     if (image_.complete()) return {information_frame(flood_to_, now_ms)};
     return {location_frame(flood_to_)};
 }

@@ -76,6 +76,7 @@ private:
     std::optional<std::int64_t> last_heard_ms_;
     std::optional<std::int64_t> flood_from_ms_;
     bool flood_over_ = false;
+    std::uint64_t flood_frames_ = 0;
     std::uint8_t flood_to_ = 0;  // the host, who gets the flood and the held answer
     bool silent_ = false;
     bool leaving_ = false;
