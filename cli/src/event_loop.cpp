@@ -38,18 +38,16 @@ PassEnd take_input(Receiver<input::Event>& events, bool& taken) {
     }
 }
 
-// Until the next drawing is due only input is taken, so a key press is never kept waiting. A
-// wake-up spent here is given back, so the pass after it still sees that news arrived.
+// Until the next drawing is due only input is taken, so a key press is never kept waiting. The
+// engine's events that wake this wait are taken right after it, before the drawing.
 PassEnd pace(EventLoopParts& parts, std::chrono::nanoseconds drawn_at) {
     const auto due = drawn_at + std::chrono::milliseconds(parts.frame_interval_ms);
-    bool woken = false;
     PassEnd end;
     for (auto now = parts.clock(); now < due && !end.loop_over; now = parts.clock()) {
-        woken |= parts.wakeup.wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+        parts.wakeup.wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
         bool taken = false;
         end = take_input(parts.input, taken);
     }
-    if (woken) parts.wakeup.notify();
     return end;
 }
 
@@ -69,13 +67,17 @@ talvex::Result<int> run_event_loop(presenter::TerminalPresenter& presenter, Even
     for (;;) {
         if (auto drawn = parts.draw(presenter.view()); !drawn) return talvex::Error{drawn.error()};
         const auto drawn_at = parts.clock();
-        bool taken = drain(parts.engine, presenter, parts.record);
+        bool taken = false;
         PassEnd end = take_input(parts.input, taken);
         if (end.loop_over) return end.outcome;
-        // Every push notifies after queueing, so nothing queued can be missed by this wait.
+        // Every push that finds the queue empty notifies, so nothing queued since the last drain
+        // can be missed by this wait.
         if (!taken) parts.wakeup.wait();
         end = pace(parts, drawn_at);
         if (end.loop_over) return end.outcome;
+        // Taken at the last moment: the drawing shows the engine as it was a moment ago, never
+        // as it was a frame earlier.
+        drain(parts.engine, presenter, parts.record);
     }
 }
 

@@ -32,7 +32,8 @@ struct Loop {
     presenter::TerminalPresenter presenter{"Press any key to exit."};
     std::vector<std::string> recorded;
 
-    talvex::Result<int> run(DrawView draw, std::int64_t frame_interval_ms = 33) {
+    talvex::Result<int> run(DrawView draw, std::int64_t frame_interval_ms = 33,
+                            talvex::clock::Source clock = talvex::clock::steady_now) {
         EventLoopParts parts{
             .engine = queue,
             .input = input.second,
@@ -40,6 +41,7 @@ struct Loop {
             .draw = std::move(draw),
             .record =
                 [this](const updater::ServiceEvent& event) { recorded.push_back(event.port); },
+            .clock = std::move(clock),
             .frame_interval_ms = frame_interval_ms,
         };
         return run_event_loop(presenter, parts);
@@ -158,6 +160,37 @@ TEST(EventLoop, DrawsAtMostOncePerFrame) {
     for (std::size_t i = 1; i < drawn_at.size(); ++i) {
         EXPECT_GE(drawn_at[i] - drawn_at[i - 1], 40ms) << "drawing " << i;
     }
+}
+
+// An event that comes while the loop waits for the next drawing's turn is in that drawing, not
+// the one after: the screen is at most one frame behind. The clock is the loop's first look
+// inside that wait, where the event is pushed.
+TEST(EventLoop, AnEventThatComesWhileTheFrameRunsIsInItsDrawing) {
+    Loop loop;
+    std::vector<std::string> statuses;
+    int looks_since_drawing = 0;
+    const auto clock = [&] {
+        if (statuses.size() == 1 && ++looks_since_drawing == 2) {
+            loop.push(updater_test::ServiceScript("/dev/ttyUSB0")
+                          .ended(5, updater::Ending::NoAnswer)
+                          .events());
+        }
+        return talvex::clock::steady_now();
+    };
+    const auto outcome = loop.run(
+        [&](const TerminalView& view) -> talvex::Result<void> {
+            statuses.push_back(view.single.status);
+            if (statuses.size() == 1) {
+                loop.push({updater_test::at_ms(0, "/dev/ttyUSB0", updater::Connected{})});
+            } else {
+                loop.input.first.send(input::KeyPress{"q"});
+            }
+            return {};
+        },
+        5, clock);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Press any key to exit.", "No answer from the device"}));
 }
 
 // A key pressed while the next drawing waits for its frame ends the loop there and then.

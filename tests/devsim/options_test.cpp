@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                                         o.limits.linger_ms == 0 && o.limits.answer_delay_ms == 7 &&
                                         o.port == "/dev/ttyS1" && o.limits.latency_timer_ms == 16;
                              }},
+                    GoodCase{"InformationFlood",
+                             {"--flood-information", "20000", "image.bin"},
+                             [](const Options& o) { return o.flood_information_ms == 20000; }},
                     GoodCase{"ValuesAfterEquals",
                              {"--version=22.3.1000", "--model=VelkarDroneP6", "--faults=0.25",
                               "--port=/dev/ttyS1", "image.bin"},
@@ -94,6 +97,7 @@ TEST(OptionsRefused, SaysWhatIsWrong) {
         {{"--modes", "Ready:", "a.bin"}, "bad value for --modes: Ready:"},
         {{"--version=1.2", "a.bin"}, "bad value for --version: 1.2"},
         {{"--no-pacing=1", "a.bin"}, "--no-pacing takes no value"},
+        {{"--flood-information", "-1", "a.bin"}, "bad value for --flood-information: -1"},
     };
     for (const auto& [args, text] : rows) {
         const auto result = parse_options(args);

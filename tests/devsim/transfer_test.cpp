@@ -104,6 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                             [](const HostRecord& r) {
                                 return contains_run(r.asked, {6, 19, 8});
                             }},
+                    AskCase{"FloodsInformationThenCarriesOn",
+                            {"--flood-information", "300"},
+                            true,
+                            "PASS",
+                            [](const HostRecord& r) {
+                                return r.informations.size() > 20 && folded(r.asked) == in_order;
+                            }},
                     AskCase{"AnswersLate",
                             {"--answer-delay", "15"},
                             true,

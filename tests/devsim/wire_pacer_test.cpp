@@ -125,6 +125,8 @@ TEST(WirePacer, UnpacedLineAllowsEverything) {
     pacer.carried(1000, false);
     EXPECT_GT(pacer.allowance(Nanos(0)), 1'000'000U);
     EXPECT_EQ(pacer.crossed_by(Nanos(42)), Nanos(42));
+    // Nothing carried before holds back what comes next.
+    EXPECT_EQ(pacer.due(1000), Nanos(0));
 }
 
 }  // namespace

@@ -14,15 +14,19 @@ ServiceEvent asked(const std::string& port, std::uint16_t index) {
 }
 ServiceEvent ended(const std::string& port) { return {port, {}, {}, Ended{Ending::Completed, 0}}; }
 ServiceEvent first_block(const std::string& port) { return {port, {}, {}, FirstBlock{}}; }
+ServiceEvent information(const std::string& port, bool in_transfer = true) {
+    return {port, {}, {}, InformationReceived{.information = {}, .in_transfer = in_transfer}};
+}
 
 // "port:kind[index]" for each event, to compare whole queues at a glance.
 std::vector<std::string> summary(const std::vector<ServiceEvent>& events) {
     std::vector<std::string> lines;
     for (const auto& event : events) {
-        std::string kind = std::holds_alternative<Asked>(event.fact)        ? "asked"
-                           : std::holds_alternative<Ended>(event.fact)      ? "ended"
-                           : std::holds_alternative<FirstBlock>(event.fact) ? "first"
-                                                                            : "other";
+        std::string kind = std::holds_alternative<Asked>(event.fact)                 ? "asked"
+                           : std::holds_alternative<Ended>(event.fact)               ? "ended"
+                           : std::holds_alternative<FirstBlock>(event.fact)          ? "first"
+                           : std::holds_alternative<InformationReceived>(event.fact) ? "info"
+                                                                                     : "other";
         if (const auto* ask = std::get_if<Asked>(&event.fact)) kind += std::to_string(ask->index);
         lines.push_back(event.port + ":" + kind);
     }
@@ -37,7 +41,7 @@ struct QueueCase {
 
 class EventQueueCases : public ::testing::TestWithParam<QueueCase> {};
 
-TEST_P(EventQueueCases, KeepsEveryFactButTheOverTakenProgress) {
+TEST_P(EventQueueCases, KeepsEveryFactButTheOvertakenProgressAndInformation) {
     EventQueue queue;
     for (const auto& event : GetParam().pushed) queue.push(event);
     EXPECT_EQ(summary(queue.take_all()), GetParam().taken);
@@ -58,6 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
                       QueueCase{"EndedIsNeverReplaced",
                                 {asked("a", 1), ended("a"), ended("a"), asked("a", 2)},
                                 {"a:asked1", "a:ended", "a:ended", "a:asked2"}},
+                      QueueCase{"InformationReplacesInformation",
+                                {information("a"), information("a"), information("a")},
+                                {"a:info"}},
+                      QueueCase{"InterleavedInformationAndProgressKeepTheLatestOfEach",
+                                {asked("a", 1), information("a"), asked("a", 2), information("a"),
+                                 asked("b", 1), information("a"), asked("a", 3)},
+                                {"b:asked1", "a:info", "a:asked3"}},
+                      QueueCase{"TheDeviceChecksAnswersAreAllKept",
+                                {information("a", false), information("a", false)},
+                                {"a:info", "a:info"}},
+                      QueueCase{
+                          "AFactOfThePortKeepsEarlierInformation",
+                          {information("a"), first_block("a"), information("a"), information("a")},
+                          {"a:info", "a:first", "a:info"}},
                       QueueCase{"OtherFactsAreAllKept",
                                 {first_block("a"), first_block("a"), ended("b")},
                                 {"a:first", "a:first", "b:ended"}}),

@@ -81,6 +81,36 @@ std::vector<std::vector<std::uint8_t>> Device::take_update(const talvex::protoco
                   (blocks == 0 ? ", past the end of the image: dropped" : ""));
     }
     if (silent_) return {};
+    if (behaviour_.flood_information_ms > 0 && !flood_from_ms_) {
+        log_.note("flooding Information for " + std::to_string(behaviour_.flood_information_ms) +
+                  " ms");
+        flood_from_ms_ = now_ms;
+        flood_to_ = to;
+    }
+    auto answer = follow_plan(update, to, now_ms);
+    // The update is kept, the answer waits for the flood's end (see unasked).
+    if (flooding(now_ms)) return {};
+    return answer;
+}
+
+bool Device::flooding(std::int64_t now_ms) const {
+    return flood_from_ms_ && now_ms < *flood_from_ms_ + behaviour_.flood_information_ms;
+}
+
+std::vector<std::vector<std::uint8_t>> Device::unasked(std::int64_t now_ms) {
+    if (flooding(now_ms)) {
+        ++flood_frames_;
+        return {information_of_mode(flood_to_, mode_now(now_ms))};
+    }
+    if (!flood_from_ms_ || flood_over_ || silent_ || leaving_) return {};
+    flood_over_ = true;
+    log_.note("flood over: " + std::to_string(flood_frames_) + " Information frames sent");
+    if (image_.complete()) return {information_frame(flood_to_, now_ms)};
+    return {location_frame(flood_to_)};
+}
+
+std::vector<std::vector<std::uint8_t>> Device::follow_plan(const talvex::protocol::Update& update,
+                                                           std::uint8_t to, std::int64_t now_ms) {
     const auto carried = static_cast<std::uint32_t>((update.data.size() + 15) / 16);
     const auto step = behaviour_.asks.after_update(update.index, carried, image_.first_missing());
     switch (step.kind) {
@@ -103,14 +133,20 @@ std::vector<std::vector<std::uint8_t>> Device::take_update(const talvex::protoco
     return {};
 }
 
+std::uint8_t Device::mode_now(std::int64_t now_ms) const {
+    if (image_.complete()) return code(ModeUpdate::Complete);
+    if (image_.anything_received()) return code(ModeUpdate::Update);
+    return behaviour_.modes.mode_at(now_ms - first_request_ms_.value_or(now_ms));
+}
+
 std::vector<std::uint8_t> Device::information_frame(std::uint8_t to, std::int64_t now_ms) const {
-    std::uint8_t mode = code(ModeUpdate::Update);
-    if (image_.complete()) {
-        mode = code(ModeUpdate::Complete);
-    } else if (!image_.anything_received()) {
-        mode = behaviour_.modes.mode_at(now_ms - first_request_ms_.value_or(now_ms));
-    }
-    log_.note("reporting Information, mode " + mode_text(mode));
+    const auto mode = mode_now(now_ms);
+    if (log_.enabled()) log_.note("reporting Information, mode " + mode_text(mode));
+    return information_of_mode(to, mode);
+}
+
+// Not noted: a flood sends thousands a second.
+std::vector<std::uint8_t> Device::information_of_mode(std::uint8_t to, std::uint8_t mode) const {
     std::vector<std::uint8_t> payload{mode};
     append_le(payload, identity_.model_number);
     append_le(payload, identity_.version.to_u32());

@@ -31,6 +31,9 @@ struct Behaviour {
     ModeSchedule modes;
     AskPlan asks;
     std::uint16_t first_index = 0;  // reported until the first block arrives
+    // From the first block on, this long: unasked Information frames as fast as the line takes
+    // them, every answer held back; then the device asks for its next block and carries on.
+    std::int64_t flood_information_ms = 0;
 };
 
 class Device {
@@ -42,6 +45,11 @@ public:
                                                   const talvex::protocol::Data& message,
                                                   std::int64_t now_ms);
 
+    // Frames the device sends unasked now: while it floods, one Information (asked again as the
+    // line has room); once the flood is over, the answer it held back.
+    std::vector<std::vector<std::uint8_t>> unasked(std::int64_t now_ms);
+    bool flooding(std::int64_t now_ms) const;
+
     const ReceivedImage& image() const { return image_; }
     bool wants_to_leave() const { return leaving_; }
     // When the last message addressed to the device arrived, if any did.
@@ -49,10 +57,14 @@ public:
 
 private:
     std::vector<std::uint8_t> information_frame(std::uint8_t to, std::int64_t now_ms) const;
+    std::uint8_t mode_now(std::int64_t now_ms) const;
+    std::vector<std::uint8_t> information_of_mode(std::uint8_t to, std::uint8_t mode) const;
     std::vector<std::uint8_t> location_frame(std::uint8_t to) const;
     std::vector<std::vector<std::uint8_t>> answer_request(talvex::protocol::DataType wanted,
                                                           std::uint8_t to, std::int64_t now_ms);
     std::vector<std::vector<std::uint8_t>> take_update(const talvex::protocol::Update& update,
+                                                       std::uint8_t to, std::int64_t now_ms);
+    std::vector<std::vector<std::uint8_t>> follow_plan(const talvex::protocol::Update& update,
                                                        std::uint8_t to, std::int64_t now_ms);
 
     Identity identity_;
@@ -62,6 +74,10 @@ private:
     std::uint16_t asking_for_;
     std::optional<std::int64_t> first_request_ms_;
     std::optional<std::int64_t> last_heard_ms_;
+    std::optional<std::int64_t> flood_from_ms_;
+    bool flood_over_ = false;
+    std::uint64_t flood_frames_ = 0;
+    std::uint8_t flood_to_ = 0;  // the host, who gets the flood and the held answer
     bool silent_ = false;
     bool leaving_ = false;
 };

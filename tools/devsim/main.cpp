@@ -60,6 +60,7 @@ int run(const devsim::Options& options) {
         .modes = options.modes,
         .asks = devsim::AskPlan(options.detours, past_end),
         .first_index = options.first_index,
+        .flood_information_ms = options.flood_information_ms,
     };
     devsim::Device device(identity, std::move(behaviour), devsim::ReceivedImage(image.data), log);
     devsim::Simulator simulator(std::move(line), std::move(device), options.limits, options.faults,

@@ -57,6 +57,10 @@ const command_line::Program program{
         "                         arrive the mode is Update, and Complete once all have.\n"
         "                         Example: --modes RunApplication:500,Ready\n"
         "  --answer-delay MS      wait MS ms before sending each answer (default 0)\n"
+        "  --flood-information MS from the first block on, for MS ms, send Information frames\n"
+        "                         unasked, one after another as fast as the line takes them,\n"
+        "                         and hold back every answer; then ask for the next block and\n"
+        "                         carry on (default 0, no flood)\n"
         "\n"
         "How it asks for blocks (in order, the lowest block still missing, by default; so by two\n"
         "when the host sends two blocks per update). A detour fires when an update carrying the\n"
@@ -216,6 +220,10 @@ const command_line::Grammar<Options> grammar{
             {"--answer-delay",
              [](Options& o, std::string_view v) {
                  return set_milliseconds(o.limits.answer_delay_ms, v);
+             }},
+            {"--flood-information",
+             [](Options& o, std::string_view v) {
+                 return set_milliseconds(o.flood_information_ms, v);
              }},
             {"--faults", set_fault_rate},
             {"--fault-kind", set_fault_kind},

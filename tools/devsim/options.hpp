@@ -25,6 +25,7 @@ struct Options {
     ModeSchedule modes;
     std::vector<AskDetour> detours;
     std::uint16_t first_index = 0;
+    std::int64_t flood_information_ms = 0;
     RunLimits limits;
     FaultSettings faults;
     bool expect_nothing = false;

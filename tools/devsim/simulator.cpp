@@ -52,6 +52,7 @@ void Simulator::run() {
         const auto after = now();
         if (state.readable) read_line(after);
         take_input(after);
+        send_unasked(after);
         release_answers(after);
         send_output(after);
     }
@@ -75,6 +76,8 @@ Simulator::Wake Simulator::wake_after(Nanos now) const {
         sooner(refused ? now + refused_retry : handed_on_at(outbound_pace_.due(size)), !refused);
     }
     if (!answers_.empty()) sooner(answers_.front().due, false);
+    // A flooding device has its next frame ready whenever the line is free.
+    if (answers_.empty() && outgoing_.empty() && device_.flooding(millis(now))) sooner(now, false);
     return wake;
 }
 
@@ -160,6 +163,12 @@ void Simulator::take_input(Nanos now) {
             answers_.push_back({heard + milliseconds(limits_.answer_delay_ms), std::move(frame)});
         }
     }
+}
+
+// Only once what it said before has gone: a flood runs at the line's pace, never ahead of it.
+void Simulator::send_unasked(Nanos now) {
+    if (!answers_.empty() || !outgoing_.empty()) return;
+    for (auto& frame : device_.unasked(millis(now))) answers_.push_back({now, std::move(frame)});
 }
 
 void Simulator::release_answers(Nanos now) {

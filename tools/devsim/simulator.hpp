@@ -72,6 +72,7 @@ private:
     bool follow_host(bool present);
     void read_line(Nanos now);
     void take_input(Nanos now);
+    void send_unasked(Nanos now);
     void release_answers(Nanos now);
     void send_output(Nanos now);
     void note_faults() const;

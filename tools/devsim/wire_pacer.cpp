@@ -32,6 +32,8 @@ std::size_t WirePacer::allowance(Nanos now) const {
 }
 
 WirePacer::Nanos WirePacer::due(std::size_t more) const {
+    // Unpaced, bytes cross as soon as they are written, however many went before them.
+    if (!paced_) return Nanos(0);
     return crossed_at(carried_ + static_cast<std::int64_t>(more));
 }
 

@@ -17,9 +17,10 @@ public:
     // every event at once, so one wake-up stands for all that come before it takes them.
     explicit EventQueue(std::shared_ptr<channel::Wakeup> wakeup = nullptr);
 
-    // Never blocks. An Asked replaces the port's previous Asked when nothing of that port came
-    // after it and it has not been taken yet: a face that lags sees the latest progress only.
-    // Every other fact is kept.
+    // Never blocks. An Asked or a transfer's InformationReceived not yet taken is dropped when a
+    // newer one of the same kind and port comes, and only such facts of that port came in
+    // between: a face that lags sees the latest progress and the latest Information only, so a
+    // device that floods its line grows no queue. Every other fact is kept.
     void push(ServiceEvent event);
     // Every event pushed since the last call, in push order.
     std::vector<ServiceEvent> take_all();
