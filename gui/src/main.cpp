@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -110,9 +109,8 @@ int main(int argc, char** argv) {
     // The window is closed (by its close button or a signal): the engine stops, every cut device
     // gets its record line.
     session.stop();
-    std::fflush(nullptr);
-    // Our own threads are joined; WebKit's are not ours to join, and running static destructors
-    // under them could crash the exit.
+    // Returning ends the process the ordinary way: the window is destroyed and our threads are
+    // joined; WebKit's own may still run, so the engine library stays mapped (RTLD_NODELETE).
     // A signal that ended the program is told the usual way: 128 + its number.
-    std::_Exit(signals->received() == 0 ? 0 : 128 + signals->received());
+    return signals->received() == 0 ? 0 : 128 + signals->received();
 }
