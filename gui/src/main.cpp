@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -109,8 +110,9 @@ int main(int argc, char** argv) {
     // The window is closed (by its close button or a signal): the engine stops, every cut device
     // gets its record line.
     session.stop();
-    // Returning ends the process the ordinary way: the window is destroyed and our threads are
-    // joined; WebKit's own may still run, so the engine library stays mapped (RTLD_NODELETE).
+    std::fflush(nullptr);
+    // Our own threads are joined. Returning from main works as well, but running the libraries'
+    // exit handlers and static destructors (GTK's, WebKit's) made the exit 60-90 ms slower.
     // A signal that ended the program is told the usual way: 128 + its number.
-    return signals->received() == 0 ? 0 : 128 + signals->received();
+    std::_Exit(signals->received() == 0 ? 0 : 128 + signals->received());
 }
