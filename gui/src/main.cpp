@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "embedded_page.hpp"
+#include "ending_signals.hpp"
 #include "engine_library.hpp"
 #include "program_version.hpp"
 #include "script_bridge.hpp"
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
 
     gui::WindowSession session(environment_for(parsed->options),
                                record_sink_for(program, parsed->options));
+    // Kept to the end: a second signal while the engine stops must not cut the records short.
+    std::optional<gui::EndingSignals> signals;
     {
         gui::WindowHost host(api, window);
         // Without its handler the page could never start the engine: say so rather than show a
@@ -100,12 +104,15 @@ int main(int argc, char** argv) {
         // A kiosk (a compositor such as cage) shows nothing else; so does a bench's own screen.
         if (parsed->options.fullscreen) gtk_window_fullscreen(toplevel);
         gtk_window_present(toplevel);
+        signals.emplace(toplevel);
         gtk_main();
     }
-    // The window is closed: the engine stops, every cut device gets its record line.
+    // The window is closed (by its close button or a signal): the engine stops, every cut device
+    // gets its record line.
     session.stop();
     std::fflush(nullptr);
-    // Our own threads are joined; WebKit's are not ours to join, and running static destructors
-    // under them could crash the exit.
-    std::_Exit(0);
+    // Our own threads are joined. Returning from main works as well, but running the libraries'
+    // exit handlers and static destructors (GTK's, WebKit's) made the exit 60-90 ms slower.
+    // A signal that ended the program is told the usual way: 128 + its number.
+    std::_Exit(signals->received() == 0 ? 0 : 128 + signals->received());
 }

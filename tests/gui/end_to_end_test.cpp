@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -207,7 +210,19 @@ TEST_F(EndToEnd, TwoDevicesPluggedTogetherShowTwoRows) {
     }
 }
 
-TEST_F(EndToEnd, ClosingTheWindowMidTransferEndsTheProgramAtOnce) {
+// Ways of ending the program in mid-transfer: each ends it at once and leaves the cut device's
+// whole record line.
+struct EndingCase {
+    const char* name;
+    bool by_signal;  // SIGTERM; otherwise the window's close button
+    int status;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+class EndingMidTransfer : public EndToEnd, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndingMidTransfer, EndsTheProgramAtOnceAndRecordsTheCutDevice) {
     Installation installation;
     const auto image = make_image(installation, 262144);
     RunningUpdater program(installation);
@@ -221,9 +236,23 @@ TEST_F(EndToEnd, ClosingTheWindowMidTransferEndsTheProgramAtOnce) {
         shown = program.dump()["progress_update_value"].text;
     }
     ASSERT_TRUE(std::regex_match(shown, started)) << "the transfer never started";
-    x_.request_close(*window_);
-    EXPECT_EQ(program.process().wait_exit(20s), 0);
+    if (GetParam().by_signal) {
+        ASSERT_EQ(kill(program.process().pid(), SIGTERM), 0);
+    } else {
+        x_.request_close(*window_);
+    }
+    EXPECT_EQ(program.process().wait_exit(20s), GetParam().status);
+    std::ifstream record(installation.folder() / "updates.jsonl");
+    const std::string whole((std::istreambuf_iterator<char>(record)), {});
+    const std::regex stopped(
+        R"(\{"time":[^\n]*"port":"/dev/ttyUSB0",[^\n]*"ending":"stopped"[^\n]*\}\n)");
+    EXPECT_TRUE(std::regex_match(whole, stopped)) << whole;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndingMidTransfer,
+                         testing::Values(EndingCase{"CloseButton", false, 0},
+                                         EndingCase{"Sigterm", true, 128 + SIGTERM}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The page's calls are made on the GTK thread and never waited for by the engine: a page whose
 // every function throws stops and slows nothing, the device is updated all the same.
