@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                               std::nullopt, "reading terminal input: I/O error"},
                       EndCase{"input_thread_gone", std::nullopt, std::nullopt,
                               "reading terminal input: the input thread has stopped"},
-                      EndCase{"drawing_fails", Event{input::Tick{}}, "drawing the screen: broken",
-                              "drawing the screen: broken"}),
+                      EndCase{"drawing_fails", Event{input::KeyPress{"x"}},
+                              "drawing the screen: broken", "drawing the screen: broken"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With nothing queued the loop sleeps; an event pushed later wakes it and is drawn.
