@@ -2,8 +2,6 @@
 // One engine on its own thread, serving the ports the bench names, with the moment each port's
 // first block went out and each port's service ended, taken from its event queue.
 
-#include <time.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "process_cpu.hpp"
 #include "talvex_sp/hotplug.hpp"
 #include "updater/event_queue.hpp"
 #include "updater/updater.hpp"
@@ -24,13 +23,6 @@
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
-
-// CPU seconds this process has used so far, every thread counted.
-inline double process_cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // An image of the drone in a scratch firmware folder, settled by the time it is made.
 struct ScratchImage {

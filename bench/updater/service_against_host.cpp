@@ -10,11 +10,8 @@
 
 #include "bench_engine.hpp"
 #include "catalogue/catalogue_snapshot.hpp"
+#include "minimal_host.hpp"
 #include "service/serve_port.hpp"
-#include "talvex/communication/handler.hpp"
-#include "talvex/communication/receiver.hpp"
-#include "talvex/communication/transfer.hpp"
-#include "talvex/protocol/update.hpp"
 #include "talvex/sha256.hpp"
 #include "talvex_sp/serial_port.hpp"
 #include "updater/event_queue.hpp"
@@ -22,95 +19,10 @@
 namespace bench {
 namespace {
 
-using talvex::protocol::DataType;
-using talvex::system::DeviceType;
-
 constexpr int rounds = 3;
 
-struct Run {
-    double wall = 0;  // seconds from the first block sent to the device's Complete
-    double cpu = 0;   // CPU seconds of this process over the same stretch
-};
-
-// The host a person would write in an afternoon: ask who is there, ask where to begin, then
-// answer each request with its two blocks at once, until the device says Complete.
-class MinimalHost {
-public:
-    MinimalHost(talvex_sp::SerialPort port, const talvex::file::EncryptedBinary& image)
-        : port_(std::move(port)),
-          image_(image),
-          addressee_(talvex::system::device_type_from_u8(
-              talvex::system::to_array(image.header.model_number)[1])) {}
-
-    std::optional<Run> run() {
-        send(DataType::Request, DeviceType::Drone,
-             talvex::protocol::Request(DataType::Information).to_vec());
-        if (!next_message()) return std::nullopt;
-        send(DataType::Request, addressee_,
-             talvex::protocol::Request(DataType::UpdateLocation).to_vec());
-        if (!next_message()) return std::nullopt;
-        const auto start = Clock::now();
-        const double cpu_start = process_cpu_seconds();
-        send_blocks(0);
-        for (;;) {
-            const auto message = next_message();
-            if (!message) return std::nullopt;
-            if (const auto* asked = std::get_if<talvex::protocol::UpdateLocation>(&*message)) {
-                send_blocks(asked->index_block_next);
-            } else if (const auto* said = std::get_if<talvex::protocol::Information>(&*message);
-                       said != nullptr &&
-                       said->mode_update == talvex::system::ModeUpdate::Complete) {
-                return Run{std::chrono::duration<double>(Clock::now() - start).count(),
-                           process_cpu_seconds() - cpu_start};
-            }
-        }
-    }
-
-private:
-    void send(DataType type, DeviceType to, const std::vector<std::uint8_t>& payload) {
-        const auto frame =
-            talvex::communication::transfer::transfer(type, DeviceType::Host, to, payload);
-        std::span<const std::uint8_t> left(frame);
-        while (!left.empty()) {
-            const auto written = port_.write(left);
-            if (!written) return;
-            left = left.subspan(*written);
-        }
-    }
-    void send_blocks(std::uint16_t index) {
-        auto blocks = image_.get_data_block(index, 2);
-        if (!blocks) return;
-        send(DataType::Update, addressee_,
-             talvex::protocol::Update(index, std::move(*blocks)).to_vec());
-    }
-    // The next message from the device; empty when the line stays quiet for 5 s or goes.
-    std::optional<talvex::protocol::Data> next_message() {
-        const auto give_up = Clock::now() + std::chrono::seconds(5);
-        while (Clock::now() < give_up && !port_.gone()) {
-            if (receiver_.check() == talvex::communication::receiver::ReceiverState::FrameReady) {
-                receiver_.clear();
-                return talvex::communication::handler::check(receiver_.get_header(),
-                                                             receiver_.get_data());
-            }
-            const auto count = port_.read_now(buffer_);
-            if (count && *count > 0) {
-                receiver_.push_slice(std::span(buffer_).first(*count));
-            } else {
-                port_.wait(std::chrono::seconds(1));
-            }
-        }
-        return std::nullopt;
-    }
-
-    talvex_sp::SerialPort port_;
-    const talvex::file::EncryptedBinary& image_;
-    DeviceType addressee_;
-    talvex::communication::receiver::Receiver receiver_;
-    std::array<std::uint8_t, 1024> buffer_{};
-};
-
-std::optional<Run> by_minimal_host(const ScratchImage& scratch,
-                                   const talvex::file::EncryptedBinary& image) {
+std::optional<HostRun> by_minimal_host(const ScratchImage& scratch,
+                                       const talvex::file::EncryptedBinary& image) {
     Devsim devsim("--time-limit 60000", scratch.file());
     auto port = talvex_sp::SerialPort::open(devsim.pty());
     if (!port) return std::nullopt;
@@ -119,8 +31,8 @@ std::optional<Run> by_minimal_host(const ScratchImage& scratch,
     return run;
 }
 
-std::optional<Run> by_service(const ScratchImage& scratch,
-                              const updater::CatalogueSnapshot& catalogue) {
+std::optional<HostRun> by_service(const ScratchImage& scratch,
+                                  const updater::CatalogueSnapshot& catalogue) {
     Devsim devsim("--time-limit 60000", scratch.file());
     if (devsim.pty().empty()) return std::nullopt;
     const auto environment = updater::Environment::real();
@@ -156,7 +68,7 @@ std::optional<Run> by_service(const ScratchImage& scratch,
                     std::string(updater::ending_name(end.ending)).c_str());
         return std::nullopt;
     }
-    return Run{std::chrono::duration<double>(done - *first_block).count(), cpu};
+    return HostRun{std::chrono::duration<double>(done - *first_block).count(), cpu};
 }
 
 double median(std::vector<double> values) {

@@ -1,5 +1,8 @@
 #include "event_loop.hpp"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <chrono>
 #include <variant>
 
@@ -38,13 +41,23 @@ PassEnd take_input(Receiver<input::Event>& events, bool& taken) {
     }
 }
 
-// Until the next drawing is due only input is taken, so a key press is never kept waiting. The
-// engine's events that wake this wait are taken right after it, before the drawing.
+// Asleep until the engine or the input has news; both signals are cleared, as a pass follows
+// that takes everything.
+void wait_for_news(EventLoopParts& parts) {
+    pollfd signals[] = {{parts.news_wakeup.fd(), POLLIN, 0}, {parts.input_wakeup.fd(), POLLIN, 0}};
+    while (::poll(signals, 2, -1) < 0 && errno == EINTR) {
+    }
+    parts.news_wakeup.wait(std::chrono::milliseconds(0));
+    parts.input_wakeup.wait(std::chrono::milliseconds(0));
+}
+
+// Until the next drawing is due only input is taken, so a key press is never kept waiting; the
+// engine's news waits for the drawing.
 PassEnd pace(EventLoopParts& parts, std::chrono::nanoseconds drawn_at) {
     const auto due = drawn_at + std::chrono::milliseconds(parts.frame_interval_ms);
     PassEnd end;
     for (auto now = parts.clock(); now < due && !end.loop_over; now = parts.clock()) {
-        parts.wakeup.wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+        parts.input_wakeup.wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
         bool taken = false;
         end = take_input(parts.input, taken);
     }
@@ -70,9 +83,8 @@ talvex::Result<int> run_event_loop(presenter::TerminalPresenter& presenter, Even
         bool taken = false;
         PassEnd end = take_input(parts.input, taken);
         if (end.loop_over) return end.outcome;
-        // Every push that finds the queue empty notifies, so nothing queued since the last drain
-        // can be missed by this wait.
-        if (!taken) parts.wakeup.wait();
+        // Every push notifies after queueing, so nothing queued can be missed by this wait.
+        if (!taken) wait_for_news(parts);
         end = pace(parts, drawn_at);
         if (end.loop_over) return end.outcome;
         // Taken at the last moment: the drawing shows the engine as it was a moment ago, never

@@ -22,8 +22,11 @@ using RecordEvent = std::function<void(const updater::ServiceEvent&)>;
 struct EventLoopParts {
     updater::EventQueue& engine;
     updater::channel::Receiver<input::Event>& input;
-    // Notified by the queue, by the input channel and on a resize.
-    updater::channel::Wakeup& wakeup;
+    // Notified by the queue.
+    updater::channel::Wakeup& news_wakeup;
+    // Notified by the input channel and on a resize: all that wakes the loop between drawings,
+    // so a device's news while a drawing is not yet due costs the loop no wake of its own.
+    updater::channel::Wakeup& input_wakeup;
     DrawView draw;
     RecordEvent record;  // may be empty
     talvex::clock::Source clock = talvex::clock::steady_now;

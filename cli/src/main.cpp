@@ -78,10 +78,13 @@ talvex::Result<int> run_on_screen(talvex::UniqueFd signals, Program program) {
 
     auto created = channel::Wakeup::create();
     if (!created) return talvex::Error{created.error()};
-    auto wakeup = std::move(*created);
+    auto news_wakeup = std::move(*created);
+    auto created_input = channel::Wakeup::create();
+    if (!created_input) return talvex::Error{created_input.error()};
+    auto input_wakeup = std::move(*created_input);
     auto stop_input = channel::Wakeup::create();
     if (!stop_input) return talvex::Error{stop_input.error()};
-    updater::EventQueue queue(wakeup);
+    updater::EventQueue queue(news_wakeup);
     updater::Updater engine(std::move(program.environment));
     cli::presenter::TerminalPresenter presenter(program.first_status);
     // A line that cannot be written turns records off; the screen says so under the outcome.
@@ -91,15 +94,15 @@ talvex::Result<int> run_on_screen(talvex::UniqueFd signals, Program program) {
         }
                      : std::function<void(const updater::ServiceRecord&)>());
 
-    auto [input_sender, input_receiver] = channel::make<cli::input::Event>(wakeup);
+    auto [input_sender, input_receiver] = channel::make<cli::input::Event>(input_wakeup);
     auto input = JoinedThread::start(
         "input", [stop = *stop_input] { stop->notify(); },
-        [events = std::move(input_sender), signals = std::move(signals), wakeup,
+        [events = std::move(input_sender), signals = std::move(signals), input_wakeup,
          stop = *stop_input]() mutable {
             pthread_setname_np(pthread_self(), "input");
             const talvex::clock::Source clock = talvex::clock::steady_now;
             cli::input::run_input_loop({STDIN_FILENO, signals.get(), stop->fd()}, clock, events,
-                                       *wakeup);
+                                       *input_wakeup);
         });
     if (!input) return talvex::Error{input.error()};
     auto engine_thread = JoinedThread::start(
@@ -114,7 +117,8 @@ talvex::Result<int> run_on_screen(talvex::UniqueFd signals, Program program) {
     cli::EventLoopParts parts{
         .engine = queue,
         .input = input_receiver,
-        .wakeup = *wakeup,
+        .news_wakeup = *news_wakeup,
+        .input_wakeup = *input_wakeup,
         .draw =
             [&screen](const cli::presenter::TerminalView& view) {
                 return screen.draw(cli::presenter::lay_out(screen.terminal_size(), view));

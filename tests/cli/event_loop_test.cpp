@@ -25,10 +25,11 @@ using input::Event;
 using presenter::TerminalView;
 
 struct Loop {
-    std::shared_ptr<channel::Wakeup> wakeup = channel::Wakeup::create().value();
+    std::shared_ptr<channel::Wakeup> news = channel::Wakeup::create().value();
+    std::shared_ptr<channel::Wakeup> input_wakeup = channel::Wakeup::create().value();
     std::pair<channel::Sender<Event>, channel::Receiver<Event>> input =
-        channel::make<Event>(wakeup);
-    updater::EventQueue queue{wakeup};
+        channel::make<Event>(input_wakeup);
+    updater::EventQueue queue{news};
     presenter::TerminalPresenter presenter{"Press any key to exit."};
     std::vector<std::string> recorded;
 
@@ -37,7 +38,8 @@ struct Loop {
         EventLoopParts parts{
             .engine = queue,
             .input = input.second,
-            .wakeup = *wakeup,
+            .news_wakeup = *news,
+            .input_wakeup = *input_wakeup,
             .draw = std::move(draw),
             .record =
                 [this](const updater::ServiceEvent& event) { recorded.push_back(event.port); },
@@ -115,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                               std::nullopt, "reading terminal input: I/O error"},
                       EndCase{"input_thread_gone", std::nullopt, std::nullopt,
                               "reading terminal input: the input thread has stopped"},
-                      EndCase{"drawing_fails", Event{input::Tick{}}, "drawing the screen: broken",
-                              "drawing the screen: broken"}),
+                      EndCase{"drawing_fails", Event{input::KeyPress{"x"}},
+                              "drawing the screen: broken", "drawing the screen: broken"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With nothing queued the loop sleeps; an event pushed later wakes it and is drawn.

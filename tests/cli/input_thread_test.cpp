@@ -1,5 +1,5 @@
 // The input thread on a real pseudo-terminal: keys arrive as key presses, mouse reports never do,
-// ticks keep coming, and a terminal that goes away ends it with a failure.
+// key after key is read, and a terminal that goes away ends it with a failure.
 
 #include "input/input_thread.hpp"
 
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -40,16 +41,18 @@ protected:
         ::cfmakeraw(&raw);
         ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &raw), 0);
         resize_ = UniqueFd(::eventfd(0, EFD_NONBLOCK));
+        stop_ = UniqueFd(::eventfd(0, EFD_NONBLOCK));
         auto [sender, receiver] = channel::make<Event>(wakeup_);
         receiver_.emplace(std::move(receiver));
         thread_ = std::thread([this, events = std::move(sender)]() mutable {
             const talvex::clock::Source clock = talvex::clock::steady_now;
-            run_input_loop({terminal_.get(), resize_.get()}, clock, events, *wakeup_);
+            run_input_loop({terminal_.get(), resize_.get(), stop_.get()}, clock, events, *wakeup_);
         });
     }
 
     void TearDown() override {
-        receiver_.reset();  // the thread stops at its next send, a tick at the latest
+        const std::uint64_t one = 1;
+        EXPECT_EQ(::write(stop_.get(), &one, sizeof one), static_cast<ssize_t>(sizeof one));
         if (thread_.joinable()) thread_.join();
     }
 
@@ -58,14 +61,12 @@ protected:
                   static_cast<ssize_t>(bytes.size()));
     }
 
-    // The next event that is not a tick, within a bound.
-    std::optional<Event> next_non_tick() {
+    // The next event, within a bound.
+    std::optional<Event> next_event() {
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (std::chrono::steady_clock::now() < deadline) {
             Event event;
-            while (receiver_->try_recv(event) == channel::RecvStatus::Value) {
-                if (!std::holds_alternative<Tick>(event)) return event;
-            }
+            if (receiver_->try_recv(event) == channel::RecvStatus::Value) return event;
             wakeup_->wait(100ms);
         }
         return std::nullopt;
@@ -74,6 +75,7 @@ protected:
     UniqueFd controller_;
     UniqueFd terminal_;
     UniqueFd resize_;
+    UniqueFd stop_;  // raised to end the thread
     std::shared_ptr<channel::Wakeup> wakeup_ = channel::Wakeup::create().value();
     std::optional<channel::Receiver<Event>> receiver_;
     std::thread thread_;
@@ -91,7 +93,7 @@ class TypedKeys : public InputThreadOnPty, public ::testing::WithParamInterface<
 
 TEST_P(TypedKeys, ArriveAsTheFirstKeyPress) {
     type(GetParam().typed);
-    const auto event = next_non_tick();
+    const auto event = next_event();
     ASSERT_TRUE(event.has_value());
     const auto* key = std::get_if<KeyPress>(&*event);
     ASSERT_NE(key, nullptr);
@@ -107,22 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"mouse_reports_skipped", "\x1b[<0;3;4M\x1b[<0;3;4m\x1b[<35;9;9Mk", "k"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(InputThreadOnPty, TicksKeepComing) {
-    int ticks = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (ticks < 3 && std::chrono::steady_clock::now() < deadline) {
-        Event event;
-        while (receiver_->try_recv(event) == channel::RecvStatus::Value) {
-            if (std::holds_alternative<Tick>(event)) ++ticks;
-        }
-        wakeup_->wait(200ms);
+// The thread sleeps between keys and still reads each one that follows.
+TEST_F(InputThreadOnPty, KeepsReadingKeyAfterKey) {
+    for (const std::string typed : {"a", "b", "c"}) {
+        type(typed);
+        const auto event = next_event();
+        ASSERT_TRUE(event.has_value());
+        const auto* key = std::get_if<KeyPress>(&*event);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->sequence, typed);
     }
-    EXPECT_EQ(ticks, 3);
 }
 
 TEST_F(InputThreadOnPty, ClosedTerminalEndsWithAFailure) {
     controller_ = UniqueFd();
-    const auto event = next_non_tick();
+    const auto event = next_event();
     ASSERT_TRUE(event.has_value());
     const auto* failure = std::get_if<InputFailure>(&*event);
     ASSERT_NE(failure, nullptr);

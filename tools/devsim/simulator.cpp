@@ -32,6 +32,7 @@ Simulator::Simulator(Line line, Device device, RunLimits limits, FaultSettings f
       log_(log),
       monotonic_(std::move(monotonic)),
       started_(monotonic_()),
+      receiver_([this] { return line_clock_; }),
       inbound_pace_(limits.paced),
       outbound_pace_(limits.paced),
       inbound_faults_(faults.inbound ? faults.rate : 0.0, faults.kind, faults.seed),
@@ -150,9 +151,10 @@ void Simulator::take_input(Nanos now) {
     const auto passed = inbound_faults_.pass({incoming_.begin(), end});
     incoming_.erase(incoming_.begin(), end);
     inbound_pace_.carried(count, incoming_.empty());
-    receiver_.push_slice(passed);
     // The device hears a frame when its last byte crossed, however late this loop woke up.
     const auto heard = inbound_pace_.crossed_by(now);
+    line_clock_ = heard;
+    receiver_.push_slice(passed);
     const auto heard_ms = millis(heard);
     using talvex::communication::receiver::ReceiverState;
     while (!device_.wants_to_leave() && receiver_.check() == ReceiverState::FrameReady) {

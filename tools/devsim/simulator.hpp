@@ -41,6 +41,9 @@ class Simulator {
 public:
     Simulator(Line line, Device device, RunLimits limits, FaultSettings faults, const EventLog& log,
               talvex::clock::Source monotonic = talvex::clock::steady_now);
+    // The receiver's clock reads this object's own field.
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
 
     // Returns when the run is over; the line is closed by then.
     void run();
@@ -83,6 +86,9 @@ private:
     const EventLog& log_;
     talvex::clock::Source monotonic_;
     talvex::clock::Nanos started_;
+    // When the bytes last handed to the receiver had crossed the line: the receiver's clock, so a
+    // frame's time-out counts line time, never how late this process woke on a busy machine.
+    Nanos line_clock_{};
     talvex::communication::receiver::Receiver receiver_;
     WirePacer inbound_pace_;
     WirePacer outbound_pace_;

@@ -12,8 +12,6 @@ struct KeyPress {
     std::string sequence;
 };
 
-struct Tick {};
-
 // Terminal input can no longer be waited for or read; the program must end with this.
 struct InputFailure {
     std::string diagnostic;
@@ -24,6 +22,6 @@ struct ExitSignal {
     int number = 0;
 };
 
-using Event = std::variant<KeyPress, Tick, InputFailure, ExitSignal>;
+using Event = std::variant<KeyPress, InputFailure, ExitSignal>;
 
 }  // namespace cli::input

@@ -15,7 +15,6 @@
 namespace cli::input {
 namespace {
 
-constexpr std::int64_t tick_period_ms = 73;
 // How long the rest of an escape sequence may lag behind its start before the bytes so far count
 // as a key (a lone Esc).
 constexpr std::int64_t sequence_wait_ms = 30;
@@ -29,7 +28,6 @@ public:
         : sources_(sources), clock_(clock), events_(events), wakeup_(wakeup) {}
 
     void run() {
-        last_tick_ = now_ms();
         while (pass()) {
         }
     }
@@ -37,14 +35,11 @@ public:
 private:
     std::int64_t now_ms() const { return talvex::clock::whole_millis(clock_()); }
 
-    std::int64_t timeout_ms() const {
-        const std::int64_t now = now_ms();
-        std::int64_t timeout = std::max<std::int64_t>(tick_period_ms - (now - last_tick_), 0);
-        if (!pending_.empty()) {
-            timeout = std::min(
-                timeout, std::max<std::int64_t>(sequence_wait_ms - (now - pending_since_), 0));
-        }
-        return timeout;
+    // Asleep until input, a signal or the stop; only an escape sequence begun waits for its end.
+    int timeout_ms() const {
+        if (pending_.empty()) return -1;
+        return static_cast<int>(
+            std::max<std::int64_t>(sequence_wait_ms - (now_ms() - pending_since_), 0));
     }
 
     bool fail(const talvex::Error& error) {
@@ -57,18 +52,13 @@ private:
         pollfd fds[] = {{sources_.terminal, POLLIN, 0},
                         {sources_.signals, POLLIN, 0},
                         {sources_.stop, POLLIN, 0}};
-        const int ready = ::poll(fds, 3, static_cast<int>(timeout_ms()));
+        const int ready = ::poll(fds, 3, timeout_ms());
         if (ready < 0 && errno != EINTR) return fail(system_error("waiting for terminal input"));
         if (ready > 0 && fds[2].revents != 0) return false;
         if (ready > 0 && fds[0].revents != 0 && !read_keys()) return false;
         if (ready > 0 && (fds[1].revents & POLLIN) != 0 && !take_signals()) return false;
-        const std::int64_t now = now_ms();
-        if (!pending_.empty() && now - pending_since_ >= sequence_wait_ms) {
+        if (!pending_.empty() && now_ms() - pending_since_ >= sequence_wait_ms) {
             if (!events_.send(KeyPress{std::exchange(pending_, {})})) return false;
-        }
-        if (now - last_tick_ >= tick_period_ms) {
-            last_tick_ = now;
-            if (!events_.send(Tick{})) return false;
         }
         return true;
     }
@@ -105,7 +95,6 @@ private:
     const talvex::clock::Source& clock_;
     updater::channel::Sender<Event>& events_;
     updater::channel::Wakeup& wakeup_;
-    std::int64_t last_tick_ = 0;
     std::string pending_;
     std::int64_t pending_since_ = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The input thread's work: the only reader of the terminal. It sends each key press, a tick every
-// 73 ms, each signal that ends the program, and, when terminal input fails, that failure; it
-// wakes the main loop on a resize.
+// The input thread's work: the only reader of the terminal. It sends each key press, each signal
+// that ends the program, and, when terminal input fails, that failure; it wakes the main loop on
+// a resize. Otherwise it sleeps, so a busy screen is not woken for nothing.
 
 #include <string>
 

@@ -66,30 +66,33 @@ short CursesScreen::pair_for(screen::Colour foreground, screen::Colour backgroun
     return number;
 }
 
-void CursesScreen::fit_to(screen::Size size) {
-    if (size.columns == COLS && size.rows == LINES) return;
+bool CursesScreen::fit_to(screen::Size size) {
+    if (size.columns == COLS && size.rows == LINES) return false;
     resize_term(size.rows, size.columns);
     clearok(curscr, TRUE);
+    return true;
+}
+
+void CursesScreen::put(const screen::Cell& cell, int column, int row, screen::Size size) {
+    const wchar_t glyph[] = {static_cast<wchar_t>(cell.glyph), L'\0'};
+    cchar_t styled;
+    setcchar(&styled, glyph, attributes(cell), pair_for(cell.foreground, cell.background), nullptr);
+    // The bottom-right cell is inserted: adding there would try to move past the screen.
+    if (row == size.rows - 1 && column == size.columns - 1) {
+        mvwins_wch(stdscr, row, column, &styled);
+    } else {
+        mvwadd_wch(stdscr, row, column, &styled);
+    }
 }
 
 talvex::Result<void> CursesScreen::draw(const screen::CellGrid& grid) {
     const screen::Size size = grid.size();
     if (size.columns < 1 || size.rows < 1 || shown_ == grid) return {};
-    fit_to(size);
+    const bool every_cell = fit_to(size) || !shown_ || shown_->size() != size;
     for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
             const screen::Cell& cell = grid.at(column, row);
-            const wchar_t glyph[] = {static_cast<wchar_t>(cell.glyph), L'\0'};
-            cchar_t styled;
-            setcchar(&styled, glyph, attributes(cell), pair_for(cell.foreground, cell.background),
-                     nullptr);
-            // The bottom-right cell is inserted: adding there would try to move past the screen.
-            const bool last = row == size.rows - 1 && column == size.columns - 1;
-            if (last) {
-                mvwins_wch(stdscr, row, column, &styled);
-            } else {
-                mvwadd_wch(stdscr, row, column, &styled);
-            }
+            if (every_cell || shown_->at(column, row) != cell) put(cell, column, row, size);
         }
     }
     curs_set(0);

@@ -36,11 +36,14 @@ private:
 
     explicit CursesScreen(::screen* handle) : handle_(handle) {}
     short pair_for(screen::Colour foreground, screen::Colour background);
-    void fit_to(screen::Size size);
+    // True when the screen had another size, so every cell must be written again.
+    bool fit_to(screen::Size size);
+    void put(const screen::Cell& cell, int column, int row, screen::Size size);
 
     std::unique_ptr<::screen, ScreenDeleter> handle_;
     std::map<ColourPair, short> pairs_;
-    // The grid drawn last: an unchanged screen, the common case while waiting, costs nothing.
+    // The grid drawn last: an unchanged screen, the common case while waiting, costs nothing,
+    // and a changed one costs only its changed cells (a gauge and a time during a transfer).
     std::optional<screen::CellGrid> shown_;
 };
 
