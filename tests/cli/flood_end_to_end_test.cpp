@@ -27,8 +27,14 @@ using testing::make_image;
 using testing::row_limit;
 namespace fs = std::filesystem;
 
-// Memory a flood may add to the whole program, at most.
+// Memory a flood may add to the whole program, at most. A sanitizer's build keeps freed memory
+// aside for a while, so there the bound says nothing about the program.
 constexpr long flat_kib = 2048;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool memory_bound_holds = false;
+#else
+constexpr bool memory_bound_holds = true;
+#endif
 constexpr int bench_size = 16;
 
 // How long the device floods: 5 s at the full rate of an unpaced line by default, long enough for
@@ -89,7 +95,7 @@ TEST_F(PluggedFlood, InformationFloodKeepsMemoryFlatAndTheUpdateCompletes) {
         << ::testing::PrintToString(last);
     std::cout << "resident memory: " << start << " KiB as the flood began, at most " << most
               << " KiB until the update completed\n";
-    EXPECT_LE(most - start, flat_kib);
+    if (memory_bound_holds) EXPECT_LE(most - start, flat_kib);
     const auto ending = device.finish(device_end_timeout_ms);
     EXPECT_EQ(ending.exit_status, 0) << ending.output;
     EXPECT_EQ(ending.output.rfind("PASS: all 4096 bytes", 0), 0u) << ending.output;
