@@ -45,9 +45,16 @@ clone=$scratch/a/clone/at/another/path/velkar
 mkdir -p "$clone"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -c . | tar -C "$clone" -x
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
+# The same compilers: a cross build's toolchain file (the clone's own copy), else the compilers.
+toolchain=$(cached CMAKE_TOOLCHAIN_FILE)
+if [[ -n $toolchain ]]; then
+  compilers=(-DCMAKE_TOOLCHAIN_FILE="$clone/$(realpath --relative-to="$source_dir" "$toolchain")")
+else
+  compilers=(-DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)"
+    -DCMAKE_C_COMPILER="$(cached CMAKE_C_COMPILER)")
+fi
 cmake -S "$clone" -B "$clone/$in_source" -G Ninja -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" \
-  -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
-  -DCMAKE_C_COMPILER="$(cached CMAKE_C_COMPILER)" \
+  "${compilers[@]}" \
   -DVELKAR_BUILD_TESTS=OFF -DVELKAR_BUILD_BENCH=OFF >"$scratch/clone-build.log" 2>&1 &&
   cmake --build "$clone/$in_source" >>"$scratch/clone-build.log" 2>&1 ||
   { tail -20 "$scratch/clone-build.log" >&2; echo "FAIL: the clone did not build" >&2; exit 1; }
