@@ -53,8 +53,16 @@ else
   compilers=(-DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)"
     -DCMAKE_C_COMPILER="$(cached CMAKE_C_COMPILER)")
 fi
-cmake -S "$clone" -B "$clone/$in_source" -G Ninja -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" \
-  "${compilers[@]}" \
+# And the same flags, where a preset set them (the ARM round builds Release at -O2).
+type=$(cached CMAKE_BUILD_TYPE)
+flags=()
+variables=(CMAKE_C_FLAGS CMAKE_CXX_FLAGS)
+[[ -z $type ]] || variables+=("CMAKE_C_FLAGS_${type^^}" "CMAKE_CXX_FLAGS_${type^^}")
+for variable in "${variables[@]}"; do
+  flags+=(-D"$variable=$(cached "$variable")")
+done
+cmake -S "$clone" -B "$clone/$in_source" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+  "${compilers[@]}" "${flags[@]}" \
   -DVELKAR_BUILD_TESTS=OFF -DVELKAR_BUILD_BENCH=OFF >"$scratch/clone-build.log" 2>&1 &&
   cmake --build "$clone/$in_source" >>"$scratch/clone-build.log" 2>&1 ||
   { tail -20 "$scratch/clone-build.log" >&2; echo "FAIL: the clone did not build" >&2; exit 1; }
