@@ -56,6 +56,8 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "pkg-config, libudev-dev")
 if(NOT CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_COMMON_PACKAGE_SHLIBDEPS OFF)
+  # Headers and a static library: nothing for dpkg-shlibdeps, and looking costs a process a file.
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
 else()
   # CPack runs dpkg-shlibdeps for the host's architecture only: the cross-built packages name their
   # Depends here, and tests/package/depends_test.sh checks them with dpkg-shlibdeps run for theirs.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "devsim_process.hpp"
+#include "looks.hpp"
 #include "plugged_program.hpp"
 #include "talvex/sha256.hpp"
 #include "tmux_session.hpp"
@@ -130,9 +131,7 @@ TEST_F(PluggedProgram, RecordsEachServedDeviceAsOneJsonLine) {
     EXPECT_EQ(device.finish(device_end_timeout_ms).exit_status, 0);
 
     // Written once the service has ended, right after the last status.
-    for (int tries = 0; tries < 100 && read_file(records).empty(); ++tries) {
-        std::this_thread::sleep_for(50ms);
-    }
+    talvex::testing_support::look_until([&] { return !read_file(records).empty(); }, 5s);
     const std::string image = read_file(firmware() / "p5.bin");
     const auto fields = run_command(
         {"jq", "-r",

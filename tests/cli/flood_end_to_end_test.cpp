@@ -95,7 +95,9 @@ TEST_F(PluggedFlood, InformationFloodKeepsMemoryFlatAndTheUpdateCompletes) {
         << ::testing::PrintToString(last);
     std::cout << "resident memory: " << start << " KiB as the flood began, at most " << most
               << " KiB until the update completed\n";
-    if (memory_bound_holds) EXPECT_LE(most - start, flat_kib);
+    if (memory_bound_holds) {
+        EXPECT_LE(most - start, flat_kib);
+    }
     const auto ending = device.finish(device_end_timeout_ms);
     EXPECT_EQ(ending.exit_status, 0) << ending.output;
     EXPECT_EQ(ending.output.rfind("PASS: all 4096 bytes", 0), 0u) << ending.output;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "devsim_process.hpp"
+#include "looks.hpp"
 #include "plugged_program.hpp"
 #include "tmux_session.hpp"
 
@@ -133,10 +134,8 @@ TEST_F(PluggedHub, FourDevicesInTroubleEachEndWithTheirOwnRow) {
             .output;
     };
     const std::string expected_lossy = "/dev/ttyUSB2\tUpdate Complete\ttrue\n";
-    for (int tries = 0; tries < 200 && outcomes().find(expected_lossy) == std::string::npos;
-         ++tries) {
-        std::this_thread::sleep_for(50ms);
-    }
+    talvex::testing_support::look_until(
+        [&] { return outcomes().find(expected_lossy) != std::string::npos; }, 10s);
     const std::string written = outcomes();
     EXPECT_NE(written.find(expected_lossy), std::string::npos) << written;
     EXPECT_NE(written.find("/dev/ttyUSB3\tDevice disconnected\t"), std::string::npos) << written;

@@ -12,11 +12,11 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "devsim_process.hpp"
+#include "looks.hpp"
 #include "plugged_program.hpp"
 #include "tmux_session.hpp"
 
@@ -132,9 +132,8 @@ TEST_P(PluggedSockets, RowsAndRecordsFollowTheSockets) {
         for (std::string line; std::getline(in, line);) lines.insert(line);
         return lines;
     };
-    for (int tries = 0; tries < 200 && records() != expected; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    talvex::testing_support::look_until([&] { return records() == expected; },
+                                        std::chrono::seconds(10));
     EXPECT_EQ(records(), expected);
 }
 

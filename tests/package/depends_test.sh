@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Depends of each package of a packing against what dpkg-shlibdeps computes for the
 # package's programs and libraries, run for the package's architecture (dpkg-architecture -a): every
-# package it names must be there, at its version or a later one. Where CPack ran dpkg-shlibdeps
-# itself (amd64) this confirms it; for cross-built packages, whose Depends are named by hand
-# (cmake/cross_depends.cmake), it is the check.
+# package it names must be there, at its version or a later one. It is run for cross-built
+# packages, whose Depends are named by hand (cmake/cross_depends.cmake); natively, CPack runs
+# dpkg-shlibdeps itself.
 # Usage: depends_test.sh PACKAGE_DIR
 set -euo pipefail
 

@@ -1,0 +1,57 @@
+// stamp_texts: reads its input as it comes, in whatever pieces it arrives, and prints each
+// appearance of one of the TEXTs in it with the moment its last byte arrived:
+// "<seconds since the epoch, to the microsecond> <TEXT>". A text split across two reads is found.
+// Given a terminal program's output (tmux pipe-pane), it tells when a text went to the screen;
+// given a device's notes, when the device noted them, both on one clock and with no process started
+// per look.
+//
+// Usage: stamp_texts TEXT...   (reads standard input until its end)
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+double seconds_since_epoch() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> texts(argv + 1, argv + argc);
+    if (texts.empty() || std::any_of(texts.begin(), texts.end(),
+                                     [](const std::string& text) { return text.empty(); })) {
+        std::fputs("usage: stamp_texts TEXT...\n", stderr);
+        return 2;
+    }
+    std::size_t longest = 0;
+    for (const auto& text : texts) longest = std::max(longest, text.size());
+    // The end of what came before, long enough to hold all but the last byte of any text.
+    std::string carried;
+    char piece[65536];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, piece, sizeof piece);
+        if (got == 0) return 0;
+        if (got < 0) continue;  // interrupted
+        const double at = seconds_since_epoch();
+        const std::size_t new_from = carried.size();
+        carried.append(piece, static_cast<std::size_t>(got));
+        for (const auto& text : texts) {
+            // Only appearances that end in the new bytes: the older ones were already told.
+            std::size_t from = new_from >= text.size() ? new_from - text.size() + 1 : 0;
+            for (auto found = carried.find(text, from); found != std::string::npos;
+                 found = carried.find(text, found + 1)) {
+                std::printf("%.6f %s\n", at, text.c_str());
+            }
+        }
+        std::fflush(stdout);
+        if (carried.size() >= longest) carried.erase(0, carried.size() - (longest - 1));
+    }
+}

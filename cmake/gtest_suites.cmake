@@ -1,0 +1,22 @@
+# velkar_gtest_suites(TARGET PREFIX [PROPERTIES ...]): one ctest case per GoogleTest suite of a
+# test program whose cases take a few milliseconds each, where starting a process per case costs
+# more than the cases. The suites are listed when ctest starts. A cross build keeps one ctest case
+# per test case, so that its test preset can leave out single cases its emulator cannot run.
+set(velkar_gtest_suites_adder ${CMAKE_CURRENT_LIST_DIR}/gtest_suites_add.cmake)
+
+function(velkar_gtest_suites target prefix)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PROPERTIES")
+  if(CMAKE_CROSSCOMPILING)
+    gtest_discover_tests(${target} TEST_PREFIX ${prefix} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
+                         PROPERTIES ${arg_PROPERTIES})
+    return()
+  endif()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(velkar_test_program [==[$<TARGET_FILE:${target}>]==])
+set(velkar_test_prefix [==[${prefix}]==])
+set(velkar_test_properties [==[${arg_PROPERTIES}]==])
+include([==[${velkar_gtest_suites_adder}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
