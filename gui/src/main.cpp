@@ -111,8 +111,9 @@ int main(int argc, char** argv) {
     // gets its record line.
     session.stop();
     std::fflush(nullptr);
-    // Our own threads are joined. Returning from main works as well, but running the libraries'
-    // exit handlers and static destructors (GTK's, WebKit's) made the exit 60-90 ms slower.
+    // Our own threads are joined and every record is written. Returning from main works as well,
+    // but the libraries' exit handlers and static destructors (WebKit's, and those of the LLVM
+    // behind a software-rendered GL) doubled the exit's time, to over 100 ms with 16 devices.
     // A signal that ended the program is told the usual way: 128 + its number.
     std::_Exit(signals->received() == 0 ? 0 : 128 + signals->received());
 }
