@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "looks.hpp"
+#include "tmux_control.hpp"
 
 extern char** environ;
 
@@ -65,15 +67,22 @@ TmuxSession::TmuxSession(const std::string& shell_command, int columns, int rows
     run_command({"tmux", "-S", socket_, "-f", config, "new-session", "-d", "-x",
                  std::to_string(columns), "-y", std::to_string(rows), "-s", "cli", "sh", "-c",
                  shell_command});
+    control_ = std::make_unique<TmuxControl>(socket_, "cli");
 }
 
 TmuxSession::~TmuxSession() {
     tmux({"kill-server"});
+    control_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
 }
 
 CommandResult TmuxSession::tmux(std::vector<std::string> arguments) const {
+    if (control_ && control_->attached()) {
+        if (const auto answer = control_->run(arguments)) {
+            return CommandResult{answer->ok ? 0 : 1, answer->output};
+        }
+    }
     arguments.insert(arguments.begin(), {"tmux", "-S", socket_});
     return run_command(arguments);
 }
@@ -120,12 +129,25 @@ void TmuxSession::resize(int columns, int rows) const {
 }
 
 void TmuxSession::record_output(const std::string& path) const {
-    tmux({"pipe-pane", "-O", "-t", "cli", "cat >> '" + path + "'"});
+    tmux({"pipe-pane", "-O", "-t", "cli", "cat >> \"" + path + "\""});
 }
 
 bool TmuxSession::wait_for(const std::function<bool(const std::vector<std::string>&)>& ready,
                            std::chrono::milliseconds timeout) const {
-    return talvex::testing_support::look_until([&] { return ready(screen()); }, timeout);
+    if (!control_ || !control_->attached()) {
+        return talvex::testing_support::look_until([&] { return ready(screen()); }, timeout);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto seen = control_->outputs();
+        if (ready(screen())) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        // Only what the program writes changes the screen; a second at most, to be sure.
+        control_->wait_for_output(
+            seen, std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - now),
+                           std::chrono::milliseconds(1000)));
+    }
 }
 
 bool TmuxSession::wait_for_text(const std::string& text, std::chrono::milliseconds timeout) const {

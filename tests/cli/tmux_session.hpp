@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace cli::testing {
+
+class TmuxControl;
 
 struct CommandResult {
     int status = -1;
@@ -39,7 +42,8 @@ public:
     // on screen for a single drawing can still be found.
     void record_output(const std::string& path) const;
 
-    // Polls the screen until `ready` holds or the time-out passes; gives whether it held.
+    // Looks at the screen until `ready` holds or the time-out passes, again each time the program
+    // has written; gives whether it held.
     bool wait_for(const std::function<bool(const std::vector<std::string>&)>& ready,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     // Waits until some line of the screen holds `text`.
@@ -52,6 +56,8 @@ private:
 
     std::string directory_;
     std::string socket_;
+    // Runs the commands while the session lasts; tmux is started per command once it has gone.
+    std::unique_ptr<TmuxControl> control_;
 };
 
 // A fresh temporary directory, removed with everything in it when this goes.
