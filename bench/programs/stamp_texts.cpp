@@ -5,7 +5,8 @@
 // given a device's notes, when the device noted them, both on one clock and with no process started
 // per look.
 //
-// Usage: stamp_texts TEXT...   (reads standard input until its end)
+// Usage: stamp_texts [--copy FILE] TEXT...   (reads standard input until its end; --copy also
+//        writes everything read to FILE)
 
 #include <unistd.h>
 
@@ -25,10 +26,19 @@ double seconds_since_epoch() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> texts(argv + 1, argv + argc);
+    std::vector<std::string> texts(argv + 1, argv + argc);
+    std::FILE* copy = nullptr;
+    if (texts.size() >= 2 && texts[0] == "--copy") {
+        copy = std::fopen(texts[1].c_str(), "wb");
+        if (copy == nullptr) {
+            std::perror(texts[1].c_str());
+            return 1;
+        }
+        texts.erase(texts.begin(), texts.begin() + 2);
+    }
     if (texts.empty() || std::any_of(texts.begin(), texts.end(),
                                      [](const std::string& text) { return text.empty(); })) {
-        std::fputs("usage: stamp_texts TEXT...\n", stderr);
+        std::fputs("usage: stamp_texts [--copy FILE] TEXT...\n", stderr);
         return 2;
     }
     std::size_t longest = 0;
@@ -38,9 +48,16 @@ int main(int argc, char** argv) {
     char piece[65536];
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, piece, sizeof piece);
-        if (got == 0) return 0;
+        if (got == 0) {
+            if (copy != nullptr) std::fclose(copy);
+            return 0;
+        }
         if (got < 0) continue;  // interrupted
         const double at = seconds_since_epoch();
+        if (copy != nullptr) {
+            std::fwrite(piece, 1, static_cast<std::size_t>(got), copy);
+            std::fflush(copy);
+        }
         const std::size_t new_from = carried.size();
         carried.append(piece, static_cast<std::size_t>(got));
         for (const auto& text : texts) {
