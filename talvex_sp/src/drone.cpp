@@ -68,7 +68,7 @@ void Drone::wait(talvex::clock::Nanos deadline) {
     const auto left = deadline - monotonic_();
     auto* port = std::get_if<SerialPort>(&port_);
     if (port != nullptr) {
-        cut_raised_ = port->wait(left, cut_.fd, receiver_.bytes_to_complete());
+        cut_raised_ = port->wait(left, cut_.fd);
         return;
     }
     // A port that never opened has nothing to say: the wait lasts to the deadline or the cut.

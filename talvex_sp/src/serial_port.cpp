@@ -12,22 +12,17 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <utility>
 
-#include "talvex/communication/receiver.hpp"
 #include "wait_readable.hpp"
 
 namespace talvex_sp {
 namespace {
 
 constexpr int wait_limit_ms = 1;
-constexpr auto frame_rest_limit =
-    std::chrono::milliseconds(talvex::communication::receiver::Receiver::frame_timeout_ms + 1);
 constexpr short gone_events = POLLHUP | POLLERR | POLLNVAL;
 
 // Raw 8N1 at 57,600 baud without flow control: the only line the device family speaks.
@@ -91,7 +86,6 @@ talvex::Result<SerialPort> SerialPort::open(const std::string& path) {
 void SerialPort::note_failure(int error) { gone_ = gone_ || device_gone(error); }
 
 std::optional<std::size_t> SerialPort::read(std::span<std::uint8_t> buffer) {
-    readable_from(0);
     if (buffer.empty() || gone_ || !wait_for(fd_.get(), POLLIN)) return std::nullopt;
     const ssize_t count = ::read(fd_.get(), buffer.data(), buffer.size());
     // Zero bytes after readiness means the far end hung up.
@@ -122,23 +116,8 @@ std::optional<std::size_t> SerialPort::write(std::span<const std::uint8_t> bytes
     return static_cast<std::size_t>(count);
 }
 
-void SerialPort::readable_from(std::size_t count) {
-    count = std::min<std::size_t>(count, std::numeric_limits<cc_t>::max());
-    if (count == readable_from_) return;
-    termios settings{};
-    if (tcgetattr(fd_.get(), &settings) != 0) return;
-    // Without a time (VTIME 0), a raw line reads as readable in poll only once VMIN bytes wait;
-    // a non-blocking read still takes whatever is there.
-    settings.c_cc[VMIN] = static_cast<cc_t>(count);
-    if (tcsetattr(fd_.get(), TCSANOW, &settings) == 0) readable_from_ = count;
-}
-
-bool SerialPort::wait(std::chrono::nanoseconds timeout, int also, std::size_t rest_of_frame) {
+bool SerialPort::wait(std::chrono::nanoseconds timeout, int also) {
     if (gone_) return false;
-    const bool whole_rest = rest_of_frame > 1;
-    readable_from(whole_rest ? rest_of_frame : 0);
-    // Past the receiver's time-out the frame is dropped anyway, and any byte may begin the next.
-    if (whole_rest) timeout = std::min<std::chrono::nanoseconds>(timeout, frame_rest_limit);
     std::array<pollfd, 2> watched{{{.fd = fd_.get(), .events = POLLIN, .revents = 0},
                                    {.fd = also, .events = POLLIN, .revents = 0}}};
     if (!wait_readable(watched, timeout)) return false;

@@ -8,10 +8,8 @@
 #include <termios.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <iterator>
-#include <thread>
 #include <vector>
 
 #include "pty_pair.hpp"
@@ -60,27 +58,6 @@ TEST(SerialPort, DropsBytesThatWaitedBeforeOpen) {
     ASSERT_EQ(port.read(buffer), fresh.size());
     EXPECT_EQ(buffer[0], 7);
     EXPECT_EQ(buffer[1], 8);
-}
-
-// A frame crossing the line byte by byte wakes a link that waits for its rest once, with all of
-// it, not at its first byte.
-TEST(SerialPort, WaitingForTheRestOfAFrameWakesOnceItHasAllCome) {
-    sp_test::PtyPair pty;
-    auto port = open_or_fail(pty.device_path());
-    const std::vector<std::uint8_t> rest{1, 2, 3, 4, 5, 6, 7};
-    std::thread line([&] {
-        for (const auto byte : rest) {
-            // About the time a byte takes on the line.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            pty.send_to_link(std::array<std::uint8_t, 1>{byte});
-        }
-    });
-    EXPECT_FALSE(port.wait(std::chrono::seconds(5), -1, rest.size()));
-    std::array<std::uint8_t, 16> buffer{};
-    const auto count = port.read_now(buffer);
-    line.join();
-    ASSERT_TRUE(count);
-    EXPECT_EQ(*count, rest.size());
 }
 
 TEST(SerialPort, HangUpFailsReadsAndWritesWithoutBlocking) {

@@ -219,38 +219,6 @@ TEST(Receiver, CallReportsEachStateOfTheMachine) {
     EXPECT_EQ(receiver.get_header(), accepted(DataType::Ping, {}).header);
 }
 
-// The link sleeps until a frame's rest has come: what the receiver asks for must never exceed what
-// the frame still lacks, and is exact once its length is known (from the header's second byte).
-TEST(Receiver, KnowsHowManyBytesTheFrameInProgressStillNeeds) {
-    for (const Bytes& whole : {ping, location, frame(DataType::Update, Bytes(200, 0xA5))}) {
-        testing_support::FakeClock clock;
-        Receiver receiver(clock.source());
-        EXPECT_EQ(receiver.bytes_to_complete(), 0u);  // no frame yet
-        for (std::size_t taken = 1; taken < whole.size(); ++taken) {
-            receiver.push_slice(Bytes{whole[taken - 1]});
-            ASSERT_EQ(receiver.check(), ReceiverState::InFrame);
-            const std::size_t lacking = whole.size() - taken;
-            // Start bytes and the header's first byte: the frame is at least a header and a CRC.
-            const std::size_t known = taken >= 4 ? lacking : lacking - whole[3];
-            EXPECT_EQ(receiver.bytes_to_complete(), known) << taken << " of " << whole.size();
-        }
-        receiver.push_slice(Bytes{whole.back()});
-        EXPECT_EQ(receiver.check(), ReceiverState::FrameReady);
-        EXPECT_EQ(receiver.bytes_to_complete(), 0u);
-    }
-}
-
-TEST(Receiver, AsksForNoParticularCountOnceTheFrameInProgressIsTooOld) {
-    testing_support::FakeClock clock;
-    Receiver receiver(clock.source());
-    receiver.push_slice(head(location, 5));
-    ASSERT_EQ(receiver.check(), ReceiverState::InFrame);
-    clock.advance(std::chrono::milliseconds(Receiver::frame_timeout_ms));
-    EXPECT_EQ(receiver.bytes_to_complete(), location.size() - 5);
-    clock.advance(std::chrono::milliseconds(1) + std::chrono::microseconds(1));
-    EXPECT_EQ(receiver.bytes_to_complete(), 0u);  // any byte may begin the next frame
-}
-
 // Far more than the starting room, pushed before anything is processed: nothing may be lost.
 TEST(Receiver, GrowsInsteadOfDroppingBytes) {
     testing_support::FakeClock clock;

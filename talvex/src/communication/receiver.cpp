@@ -94,27 +94,6 @@ ReceiverState Receiver::call(std::uint8_t byte) {
 
 void Receiver::clear() { state_ = ReceiverState::Idle; }
 
-std::size_t Receiver::bytes_to_complete() const {
-    if (state_ != ReceiverState::InFrame || size_ != 0 || timed_out(wall_clock_())) return 0;
-    constexpr std::size_t header_size = 4;
-    constexpr std::size_t crc_size = 2;
-    // A section just entered has taken none of its bytes yet.
-    const std::size_t taken = section_ == previous_section_ ? byte_index_ : 0;
-    const std::size_t payload = header_.length;
-    switch (section_) {
-        case ReceiverSection::StartBytes:
-            return 1 + header_size + crc_size;
-        case ReceiverSection::HeaderBytes:
-            // The length is the header's second byte.
-            return header_size - taken + (taken >= 2 ? payload : 0) + crc_size;
-        case ReceiverSection::PayloadBytes:
-            return payload - taken + crc_size;
-        case ReceiverSection::CrcBytes:
-            return crc_size - taken;
-    }
-    return 0;
-}
-
 inline bool Receiver::timed_out(clock::Nanos now) const {
     // A wall clock that went back gives no time-out for this byte.
     return now >= frame_started_at_ &&

@@ -29,23 +29,17 @@ public:
     // write the caller decides whether to write the rest.
     std::optional<std::size_t> write(std::span<const std::uint8_t> bytes);
     // Sleeps until bytes can be read, the device goes, `also` becomes readable (-1: none) or
-    // `timeout` has passed. True when `also` is readable. With `rest_of_frame` above 1, the bytes
-    // that wake it are the whole rest of a frame, or whatever came once a frame's bytes could no
-    // longer belong together: a frame crossing the line wakes the reader a few times, not at
-    // every byte.
-    bool wait(std::chrono::nanoseconds timeout, int also = -1, std::size_t rest_of_frame = 0);
+    // `timeout` has passed. True when `also` is readable.
+    bool wait(std::chrono::nanoseconds timeout, int also = -1);
     // True once a hang-up or an I/O error showed that the device has gone.
     bool gone() const { return gone_; }
 
 private:
     explicit SerialPort(talvex::UniqueFd fd) : fd_(std::move(fd)) {}
     void note_failure(int error);
-    // How many bytes must be waiting before the line reads as readable (the line's VMIN).
-    void readable_from(std::size_t count);
 
     talvex::UniqueFd fd_;
     bool gone_ = false;
-    std::size_t readable_from_ = 0;
 };
 
 }  // namespace talvex_sp

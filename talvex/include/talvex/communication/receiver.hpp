@@ -38,10 +38,6 @@ public:
     const protocol::Header& get_header() const { return header_; }
     const std::vector<std::uint8_t>& get_data() const { return data_; }
     std::size_t queued() const { return size_; }
-    // How many more bytes the frame in progress needs at the least (its length is learnt from
-    // its header), once every queued byte is processed; 0 outside a frame or once it is older
-    // than the time-out, when any byte may start the next one.
-    std::size_t bytes_to_complete() const;
 
 private:
     void grow(std::size_t needed);
