@@ -52,16 +52,17 @@ void wait_for_news(EventLoopParts& parts) {
 }
 
 // Until the next drawing is due only input is taken, so a key press is never kept waiting; the
-// engine's news waits for the drawing.
+// engine's news waits for the drawing. Input is taken before each sleep: a key that came after
+// its signal was cleared (by the wait for news) would otherwise wait for the frame.
 PassEnd pace(EventLoopParts& parts, std::chrono::nanoseconds drawn_at) {
     const auto due = drawn_at + std::chrono::milliseconds(parts.frame_interval_ms);
-    PassEnd end;
-    for (auto now = parts.clock(); now < due && !end.loop_over; now = parts.clock()) {
-        parts.input_wakeup.wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+    for (;;) {
         bool taken = false;
-        end = take_input(parts.input, taken);
+        PassEnd end = take_input(parts.input, taken);
+        const auto now = parts.clock();
+        if (end.loop_over || now >= due) return end;
+        parts.input_wakeup.wait(std::chrono::ceil<std::chrono::milliseconds>(due - now));
     }
-    return end;
 }
 
 }  // namespace
