@@ -15,6 +15,7 @@ std::vector<std::uint8_t> update_location_frame(std::uint16_t index) {
 talvex::protocol::Data poll_for_message(talvex_sp::Drone& drone) {
     constexpr int poll_limit = 3000;  // each poll waits at most about 1 ms
     for (int polls = 0; polls < poll_limit; ++polls) {
+        drone.wait(talvex::clock::steady_now() + std::chrono::milliseconds(1));
         auto data = drone.check();
         if (!std::holds_alternative<talvex::protocol::None>(data)) return data;
     }

@@ -26,7 +26,8 @@ public:
     virtual ~Link() = default;
 
     virtual bool is_connected() const = 0;
-    // One message from what has arrived by now, or None; never waits.
+    // One message from what had arrived by the last wait, or None; never waits. Once the line is
+    // found empty it is read again only after a wait, which costs nothing when bytes are there.
     virtual talvex::protocol::Data check() = 0;
     virtual bool send(std::span<const std::uint8_t> frame) = 0;
     virtual bool request(talvex::system::DeviceType target, talvex::protocol::DataType wanted) = 0;
