@@ -214,6 +214,25 @@ TEST(EventLoop, AKeyEndsTheLoopWithoutWaitingForTheFrame) {
     EXPECT_TRUE(outcome.ok());
 }
 
+// A resize signals the input without an event. Signalled while the frame runs, with the engine
+// quiet, it still gets a drawing at the frame: the loop must not go to sleep waiting for news.
+TEST(EventLoop, AResizeDuringTheFrameIsDrawnWithoutNews) {
+    Loop loop;
+    int drawings = 0;
+    const auto outcome = loop.run(
+        [&](const TerminalView&) -> talvex::Result<void> {
+            if (++drawings == 1) {
+                loop.input_wakeup->notify();
+            } else {
+                loop.input.first.send(input::KeyPress{"q"});
+            }
+            return {};
+        },
+        5);
+    EXPECT_TRUE(outcome.ok());
+    EXPECT_EQ(drawings, 2);
+}
+
 // Once the engine is joined, what it queued last still reaches the screen and the record.
 TEST(EventLoop, DrainTakesWhatIsLeft) {
     Loop loop;

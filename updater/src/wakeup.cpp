@@ -23,7 +23,13 @@ void Wakeup::notify() {
     [[maybe_unused]] auto written = ::write(fd_.get(), &one, sizeof one);
 }
 
+bool Wakeup::take() {
+    std::uint64_t count = 0;
+    return ::read(fd_.get(), &count, sizeof count) == sizeof count;
+}
+
 bool Wakeup::wait(std::optional<std::chrono::milliseconds> timeout) {
+    if (timeout && timeout->count() <= 0) return take();
     pollfd entry{fd_.get(), POLLIN, 0};
     const int wait_ms = timeout ? static_cast<int>(timeout->count()) : -1;
     int ready = 0;
@@ -31,8 +37,7 @@ bool Wakeup::wait(std::optional<std::chrono::milliseconds> timeout) {
         ready = ::poll(&entry, 1, wait_ms);
     } while (ready < 0 && errno == EINTR);
     if (ready <= 0) return false;
-    std::uint64_t count = 0;
-    [[maybe_unused]] auto got = ::read(fd_.get(), &count, sizeof count);
+    take();
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
     // Waits until notified (or the time-out passes, when given), then clears the signal.
     // True when notified.
     bool wait(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // Clears the signal without waiting; true when it was set.
+    bool take();
     int fd() const { return fd_.get(); }
 
 private:
