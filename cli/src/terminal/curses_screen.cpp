@@ -44,6 +44,10 @@ talvex::Result<CursesScreen> CursesScreen::create() {
         start_color();
         use_default_colors();
     }
+    // Until its screen has been left once, ncurses writes out every cursor move by itself: left
+    // now, before anything is drawn, it is entered again by the first drawing, and each drawing
+    // then reaches the terminal in one write.
+    endwin();
     return created;
 }
 
