@@ -51,9 +51,8 @@ talvex::protocol::Data Drone::check() {
     // Bytes behind an earlier frame come first; the port is read only once they are used up.
     auto state = receiver_.check();
     if (state != ReceiverState::FrameReady) {
-        if (!line_may_have_bytes_) return talvex::protocol::Data{};
+        if (port->read_empty()) return talvex::protocol::Data{};
         const auto count = port->read_now(buffer_);
-        line_may_have_bytes_ = count && *count == buffer_.size();
         if (!count || *count == 0) return talvex::protocol::Data{};
         receiver_.push_slice(std::span(buffer_).first(*count));
         state = receiver_.check();
@@ -66,7 +65,6 @@ talvex::protocol::Data Drone::check() {
 
 // The cut is learnt here, where the service sleeps anyway, so the busy path costs nothing more.
 void Drone::wait(talvex::clock::Nanos deadline) {
-    line_may_have_bytes_ = true;
     if (cut_raised_) return;
     const auto left = deadline - monotonic_();
     auto* port = std::get_if<SerialPort>(&port_);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -60,6 +62,22 @@ bool wait_for(int fd, short event) {
     return ready > 0 && (watched.revents & event) != 0;
 }
 
+// An epoll set watching the line for arriving bytes, or none when the kernel gives none (the
+// port then waits by asking the line itself each time).
+talvex::UniqueFd watch_arrivals(int fd) {
+    talvex::UniqueFd arrivals(::epoll_create1(EPOLL_CLOEXEC));
+    epoll_event line{.events = EPOLLIN | EPOLLET, .data = {.fd = fd}};
+    if (arrivals.valid() && ::epoll_ctl(arrivals.get(), EPOLL_CTL_ADD, fd, &line) != 0) return {};
+    return arrivals;
+}
+
+// Whole milliseconds, rounded up so that a wait never ends before its deadline.
+int whole_ms_up(std::chrono::nanoseconds timeout) {
+    if (timeout <= std::chrono::nanoseconds(0)) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
 bool device_gone(int error) {
     return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE || error == EBADF;
 }
@@ -80,7 +98,8 @@ talvex::Result<SerialPort> SerialPort::open(const std::string& path) {
     ask_for_low_latency(fd.get());
     // Whatever sat in the line before we opened it belongs to nobody's conversation with us.
     if (tcflush(fd.get(), TCIOFLUSH) != 0) return talvex::Error{std::strerror(errno)};
-    return SerialPort(std::move(fd));
+    auto arrivals = watch_arrivals(fd.get());
+    return SerialPort(std::move(fd), std::move(arrivals));
 }
 
 void SerialPort::note_failure(int error) { gone_ = gone_ || device_gone(error); }
@@ -98,6 +117,7 @@ talvex::Result<std::size_t> SerialPort::read_now(std::span<std::uint8_t> buffer)
     // A raw line with no bytes waiting reads as empty; a hang-up shows in the wait, and a
     // pseudo-terminal whose far side closed reads as EIO.
     const ssize_t count = ::read(fd_.get(), buffer.data(), buffer.size());
+    read_empty_ = count < static_cast<ssize_t>(buffer.size());
     if (count >= 0) return static_cast<std::size_t>(count);
     note_failure(errno);
     if (gone_) return talvex::Error{std::strerror(errno)};
@@ -118,12 +138,44 @@ std::optional<std::size_t> SerialPort::write(std::span<const std::uint8_t> bytes
 
 bool SerialPort::wait(std::chrono::nanoseconds timeout, int also) {
     if (gone_) return false;
+    // Once the line has been read empty, only bytes arriving since can make it readable, so the
+    // wait sleeps on their arrival. Asking the line whether it is readable would first wait for
+    // any bytes still on their way into it: a sleep and a wake more per frame.
+    if (std::exchange(read_empty_, false) && arrivals_.valid() && watch_also(also)) {
+        return wait_for_arrival(timeout, also);
+    }
     std::array<pollfd, 2> watched{{{.fd = fd_.get(), .events = POLLIN, .revents = 0},
                                    {.fd = also, .events = POLLIN, .revents = 0}}};
     if (!wait_readable(watched, timeout)) return false;
     // A hung-up line also reads as readable, with nothing to read: it must not look like bytes.
     if ((watched[0].revents & gone_events) != 0) gone_ = true;
     return (watched[1].revents & POLLIN) != 0;
+}
+
+bool SerialPort::watch_also(int also) {
+    if (also == also_) return true;
+    if (also_ >= 0) ::epoll_ctl(arrivals_.get(), EPOLL_CTL_DEL, also_, nullptr);
+    also_ = -1;
+    epoll_event watched{.events = EPOLLIN, .data = {.fd = also}};
+    if (also >= 0 && ::epoll_ctl(arrivals_.get(), EPOLL_CTL_ADD, also, &watched) != 0) return false;
+    also_ = also;
+    return true;
+}
+
+bool SerialPort::wait_for_arrival(std::chrono::nanoseconds timeout, int also) {
+    std::array<epoll_event, 2> events{};
+    const int ready =
+        ::epoll_wait(arrivals_.get(), events.data(), events.size(), whole_ms_up(timeout));
+    bool also_readable = false;
+    for (int at = 0; at < ready; ++at) {
+        const auto& event = events[static_cast<std::size_t>(at)];
+        if (event.data.fd == also) {
+            also_readable = also_readable || (event.events & EPOLLIN) != 0;
+        } else if ((event.events & (EPOLLHUP | EPOLLERR)) != 0) {
+            gone_ = true;
+        }
+    }
+    return also_readable;
 }
 
 }  // namespace talvex_sp

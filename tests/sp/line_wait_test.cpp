@@ -9,6 +9,8 @@
 #include <chrono>
 #include <ostream>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "link_helpers.hpp"
 #include "pty_pair.hpp"
@@ -19,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using talvex::protocol::DataType;
+using talvex::protocol::None;
 using talvex::system::DeviceType;
 using talvex_sp::Drone;
 using Clock = std::chrono::steady_clock;
@@ -43,6 +46,9 @@ struct WakeCase {
     friend void PrintTo(const WakeCase& row, std::ostream* out) { *out << row.name; }
     Wakes cause;
     bool gone;
+    // The line was read empty before the wait, as a service does after each frame: the wait
+    // then sleeps on what arrives, and must still see all three.
+    bool read_empty_first = false;
 };
 
 class LinkWait : public testing::TestWithParam<WakeCase> {};
@@ -52,6 +58,9 @@ TEST_P(LinkWait, EndsAsSoonAsTheLineHasNewsLongBeforeTheDeadline) {
     const talvex::UniqueFd cut(::eventfd(0, EFD_CLOEXEC));
     Drone drone(pty.device_path(), talvex::clock::steady_now, talvex::clock::wall_now,
                 talvex_sp::CutSignal{cut.get()});
+    if (GetParam().read_empty_first) {
+        ASSERT_TRUE(std::holds_alternative<None>(drone.check()));
+    }
     std::thread device([&pty, &cut] {
         std::this_thread::sleep_for(50ms);
         if (GetParam().cause == Wakes::OnBytes) {
@@ -78,14 +87,40 @@ TEST_P(LinkWait, EndsAsSoonAsTheLineHasNewsLongBeforeTheDeadline) {
 INSTANTIATE_TEST_SUITE_P(Causes, LinkWait,
                          testing::Values(WakeCase{"BytesArrive", Wakes::OnBytes, false},
                                          WakeCase{"DeviceHangsUp", Wakes::OnHangUp, true},
-                                         WakeCase{"ServiceIsCut", Wakes::OnCut, true}),
+                                         WakeCase{"ServiceIsCut", Wakes::OnCut, true},
+                                         WakeCase{"BytesArriveAfterAnEmptyRead", Wakes::OnBytes,
+                                                  false, true},
+                                         WakeCase{"DeviceHangsUpAfterAnEmptyRead",
+                                                  Wakes::OnHangUp, true, true},
+                                         WakeCase{"ServiceIsCutAfterAnEmptyRead", Wakes::OnCut,
+                                                  true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinkWait, AQuietLineSleepsUntilTheDeadline) {
     sp_test::PtyPair pty;
     Drone drone(pty.device_path());
     EXPECT_GE(timed_wait(drone, 60ms), 59ms);
+    EXPECT_TRUE(std::holds_alternative<None>(drone.check()));
+    EXPECT_GE(timed_wait(drone, 60ms), 59ms);
     EXPECT_FALSE(drone.gone());
+}
+
+// Bytes left on the line by a read that filled the buffer arrived before the wait that told of
+// them: a wait that slept on new arrivals only would leave them there until the device spoke
+// again.
+TEST(LinkWait, BytesLeftByAFullReadEndTheWaitAtOnce) {
+    sp_test::PtyPair pty;
+    Drone drone(pty.device_path());
+    std::vector<std::uint8_t> waiting(Drone::read_buffer_size, 0xEE);  // noise the receiver skips
+    const auto frame = sp_test::update_location_frame(42);
+    waiting.insert(waiting.end(), frame.begin(), frame.end());
+    pty.send_to_link(waiting);
+    ASSERT_TRUE(pty.wait_until_waiting_for_link(waiting.size()));
+
+    EXPECT_LT(timed_wait(drone, 20s), 10s);
+    ASSERT_TRUE(std::holds_alternative<None>(drone.check()));
+    EXPECT_LT(timed_wait(drone, 20s), 10s);
+    EXPECT_EQ(sp_test::block_asked_for(drone.check()), 42);
 }
 
 // A port that never opened sleeps to its deadline, unless its service is cut meanwhile.

@@ -97,7 +97,8 @@ std::size_t open_descriptors() {
     return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
 }
 
-TEST(SerialPort, ReleasingTheLastOwnerClosesTheDescriptorOnce) {
+// An open port holds two descriptors: the line, and the set that watches it for arriving bytes.
+TEST(SerialPort, ReleasingTheLastOwnerClosesTheDescriptorsOnce) {
     sp_test::PtyPair pty;
     sp_test::PtyPair other;
     const auto before = open_descriptors();
@@ -106,7 +107,7 @@ TEST(SerialPort, ReleasingTheLastOwnerClosesTheDescriptorOnce) {
         auto moved = std::move(first);
         auto assigned = open_or_fail(other.device_path());
         assigned = std::move(moved);
-        EXPECT_EQ(open_descriptors(), before + 1);
+        EXPECT_EQ(open_descriptors(), before + 2);
     }
     EXPECT_EQ(open_descriptors(), before);
 }

@@ -33,8 +33,8 @@ public:
     const std::string* open_error() const;
     // The message of the next complete frame among the bytes that have arrived, or None. Reads
     // the port only once every byte read before has been through the receiver, so what is queued
-    // here never exceeds one read, however fast the device talks. A read that took less than the
-    // buffer emptied the line: the next read waits for a wait, saving a call per frame.
+    // here never exceeds one read, however fast the device talks. Once a read has found the line
+    // empty, the next one waits for a wait, saving a call per frame.
     talvex::protocol::Data check() override;
     bool send(std::span<const std::uint8_t> frame) override;
     bool request(talvex::system::DeviceType target, talvex::protocol::DataType wanted) override;
@@ -54,7 +54,6 @@ private:
     talvex::clock::Nanos time_created_;
     CutSignal cut_;
     bool cut_raised_;
-    bool line_may_have_bytes_ = true;
 };
 
 }  // namespace talvex_sp
