@@ -84,17 +84,15 @@ TEST_P(LinkWait, EndsAsSoonAsTheLineHasNewsLongBeforeTheDeadline) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, LinkWait,
-                         testing::Values(WakeCase{"BytesArrive", Wakes::OnBytes, false},
-                                         WakeCase{"DeviceHangsUp", Wakes::OnHangUp, true},
-                                         WakeCase{"ServiceIsCut", Wakes::OnCut, true},
-                                         WakeCase{"BytesArriveAfterAnEmptyRead", Wakes::OnBytes,
-                                                  false, true},
-                                         WakeCase{"DeviceHangsUpAfterAnEmptyRead",
-                                                  Wakes::OnHangUp, true, true},
-                                         WakeCase{"ServiceIsCutAfterAnEmptyRead", Wakes::OnCut,
-                                                  true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Causes, LinkWait,
+    testing::Values(WakeCase{"BytesArrive", Wakes::OnBytes, false},
+                    WakeCase{"DeviceHangsUp", Wakes::OnHangUp, true},
+                    WakeCase{"ServiceIsCut", Wakes::OnCut, true},
+                    WakeCase{"BytesArriveAfterAnEmptyRead", Wakes::OnBytes, false, true},
+                    WakeCase{"DeviceHangsUpAfterAnEmptyRead", Wakes::OnHangUp, true, true},
+                    WakeCase{"ServiceIsCutAfterAnEmptyRead", Wakes::OnCut, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinkWait, AQuietLineSleepsUntilTheDeadline) {
     sp_test::PtyPair pty;
