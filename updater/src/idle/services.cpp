@@ -1,7 +1,10 @@
 #include "idle/services.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -57,6 +60,9 @@ void Services::stop_all() {
 }
 
 void Services::serve(Service& service) {
+    // Named after its port (ttyUSB0), so a thread list shows which device a thread serves.
+    const auto name = std::filesystem::path(service.port).filename().string().substr(0, 15);
+    pthread_setname_np(pthread_self(), name.c_str());
     Environment environment = environment_;
     environment.cut = talvex_sp::CutSignal{service.cut ? service.cut->fd() : -1};
     const Emit emit = [this, &environment, &service](Fact fact) {
