@@ -18,7 +18,7 @@ struct PassEnd {
     bool woken = false;  // the input's signal came without an event (a resize): draw at the frame
 };
 
-// Every waiting input event; each one ends the loop (a key press, a signal or a failure).
+// The next input event, if any: each one ends the loop (a key press, a signal or a failure).
 PassEnd take_input(Receiver<input::Event>& events) {
     input::Event event;
     switch (events.try_recv(event)) {

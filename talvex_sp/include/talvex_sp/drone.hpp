@@ -34,7 +34,7 @@ public:
     // The message of the next complete frame among the bytes that have arrived, or None. Reads
     // the port only once every byte read before has been through the receiver, so what is queued
     // here never exceeds one read, however fast the device talks. Once a read has found the line
-    // empty, the next one waits for a wait, saving a call per frame.
+    // empty, the line is read again only after a wait, saving a call per frame.
     talvex::protocol::Data check() override;
     bool send(std::span<const std::uint8_t> frame) override;
     bool request(talvex::system::DeviceType target, talvex::protocol::DataType wanted) override;
