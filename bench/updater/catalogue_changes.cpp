@@ -32,6 +32,11 @@ std::vector<ModelNumber> known_models(std::size_t count) {
     return models;
 }
 
+std::nullopt_t failed(const char* what) {
+    std::printf("catalogue changes: %s\n", what);
+    return std::nullopt;
+}
+
 std::filesystem::path image_of(const std::filesystem::path& folder, ModelNumber model) {
     return folder / (talvex::system::to_string(model) + ".bin");
 }
@@ -61,10 +66,10 @@ std::optional<Memory> serve_one_after_another(const ScratchImage& scratch,
                                               const std::filesystem::path& folder,
                                               const std::vector<ModelNumber>& models) {
     Devsims sims(device_count, image_of(folder, ModelNumber::VelkarDroneP5));
-    if (sims.ports.empty()) return std::nullopt;
+    if (sims.ports.empty()) return failed("a device did not start");
     BenchEngine engine(scratch, sims.ports, PortNews::Announced, false, folder.string());
     Memory memory;
-    if (!engine.wait_for(is_read, 1, std::chrono::seconds(60))) return std::nullopt;
+    if (!engine.wait_for(is_read, 1, std::chrono::seconds(60))) return failed("no first read");
     memory.idle = resident_kib();
     std::vector<ModelNumber> others;
     std::ranges::copy_if(models, std::back_inserter(others),
@@ -73,22 +78,19 @@ std::optional<Memory> serve_one_after_another(const ScratchImage& scratch,
         const auto replaced = image_of(folder, others[plugged % others.size()]);
         const auto build = static_cast<std::uint16_t>(100 + plugged);
         write_image(replaced, image_size, build, others[plugged % others.size()]);
-        if (!engine.wait_for(took(replaced, build), 1, std::chrono::seconds(30))) {
-            std::printf("catalogue changes: the replaced image was never taken\n");
-            return std::nullopt;
-        }
+        if (!engine.wait_for(took(replaced, build), 1, std::chrono::seconds(30)))
+            return failed("the replaced image was never taken");
         engine.plug_first(plugged);
-        if (!engine.wait_first_block(std::chrono::seconds(60))) {
-            std::printf("catalogue changes: device %zu never began\n", plugged);
-            return std::nullopt;
-        }
+        if (!engine.wait_first_block(std::chrono::seconds(60)))
+            return failed("a device never began");
         memory.peak = std::max(memory.peak, resident_kib());
     }
     engine.plug_first(0);
     const auto gone = [](const updater::ServiceEvent& event) {
         return std::holds_alternative<updater::PortGone>(event.fact);
     };
-    if (!engine.wait_for(gone, device_count, std::chrono::seconds(30))) return std::nullopt;
+    if (!engine.wait_for(gone, device_count, std::chrono::seconds(30)))
+        return failed("not every service ended");
     memory.ended = resident_kib();
     return memory;
 }
@@ -111,7 +113,7 @@ std::optional<DuringCopy> measure_during_copy(const ScratchImage& scratch,
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     {
         BenchEngine engine(scratch, {}, PortNews::Announced, false, folder.string());
-        if (!engine.wait_for(is_read, 1, std::chrono::seconds(60))) return std::nullopt;
+        if (!engine.wait_for(is_read, 1, std::chrono::seconds(60))) return failed("no first read");
         const FolderCopy copy(folder / "copy.bin", bytes);
         // A second for the copy to be under way, then three measured.
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -125,14 +127,14 @@ std::optional<DuringCopy> measure_during_copy(const ScratchImage& scratch,
     const FolderCopy copy(folder / "copy.bin", bytes);
     for (int i = 0; i < trials; ++i) {
         Devsim devsim("--time-limit 10000", p5);
-        if (devsim.pty().empty()) return std::nullopt;
+        if (devsim.pty().empty()) return failed("the device did not start");
         BenchEngine engine(scratch, {devsim.pty()}, PortNews::Announced, false, folder.string());
-        if (!engine.wait_for(is_read, 1, std::chrono::seconds(60))) return std::nullopt;
+        if (!engine.wait_for(is_read, 1, std::chrono::seconds(60))) return failed("no first read");
         // Plugged at a different moment of the copy's rhythm each time.
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + i * 37 % 100));
         const auto plugged = engine.plug();
-        const auto first = engine.wait_first_block(std::chrono::seconds(10));
-        if (!first) return std::nullopt;
+        const auto first = engine.wait_first_block(std::chrono::seconds(30));
+        if (!first) return failed("no first block during the copy");
         figures.first_block_ms.push_back(
             std::chrono::duration<double, std::milli>(*first - plugged).count());
         const auto asked = Clock::now();
