@@ -126,7 +126,7 @@ std::optional<DuringCopy> measure_during_copy(const ScratchImage& scratch,
     std::filesystem::remove(folder / "copy.bin");
     const FolderCopy copy(folder / "copy.bin", bytes);
     for (int i = 0; i < trials; ++i) {
-        Devsim devsim("--time-limit 10000", p5);
+        Devsim devsim("--time-limit 60000", p5);
         if (devsim.pty().empty()) return failed("the device did not start");
         BenchEngine engine(scratch, {devsim.pty()}, PortNews::Announced, false, folder.string());
         if (!engine.wait_for(is_read, 1, std::chrono::seconds(60))) return failed("no first read");
