@@ -114,6 +114,7 @@ void IdleLoop::on_port_gone(const std::string& port) {
 void IdleLoop::on_folder_changed() {
     folder_.read(events_);
     serve_waiting();
+    folder_.return_released_memory();
 }
 
 void IdleLoop::on_service_ended(const std::string& port) {
@@ -124,6 +125,8 @@ void IdleLoop::on_service_ended(const std::string& port) {
     else
         tell(port, PortGone{});
     serve_waiting();
+    // Its service held a snapshot, maybe the last one holding some image.
+    folder_.return_released_memory();
 }
 
 void IdleLoop::on_stop() {
