@@ -173,8 +173,9 @@ bool catalogue_changes() {
     const auto copying = measure_during_copy(scratch, folder);
     if (!copying) return false;
     std::printf("the same folder while a 1 MB image is copied in at 4 KiB every 50 ms:\n");
-    std::printf("  engine CPU, idle: %.1f %% of one core (target <= 10 %%)\n",
-                copying->cpu_share * 100);
+    std::printf(
+        "  CPU of the engine (and the copy), no device: %.1f %% of one core (target <= 10 %%)\n",
+        copying->cpu_share * 100);
     print_spread("plug to first block, 5 plugs", copying->first_block_ms, "<= 150 ms");
     print_spread("stop() to run's return", copying->stop_ms, "<= 100 ms");
     return true;
