@@ -49,8 +49,7 @@ FolderRead read_catalogue(const Environment& environment, KnownFiles& known) {
     // its model; every round takes one file out, so this ends.
     for (bool settled = false; !settled;) {
         settled = true;
-        // The last round's images are held until this one has taken them again: none is read
-        // twice.
+        // Holds the last round's images until this round has taken them again: none is read twice.
         const auto last_round = std::exchange(snapshot->images, {});
         const auto choice = choose_images(candidates);
         for (const std::size_t index : choice.chosen) {
