@@ -96,9 +96,11 @@ BenchEngine::BenchEngine(const ScratchImage& image, std::vector<std::string> por
     };
     environment.firmware_folder = std::move(folder);
     // Empty at the snapshot and until plugged, the devices' ports from then on.
-    environment.list_ports = [plugged = plugged_, ports = std::move(ports)] {
-        return std::optional<std::vector<std::string>>(*plugged ? ports
-                                                                : std::vector<std::string>{});
+    std::vector<talvex_sp::ListedPort> listed;
+    for (auto& port : ports) listed.push_back({.path = std::move(port)});
+    environment.list_ports = [plugged = plugged_, listed = std::move(listed)] {
+        return std::optional<std::vector<talvex_sp::ListedPort>>(
+            *plugged ? listed : std::vector<talvex_sp::ListedPort>{});
     };
     environment.open_port_events =
         [news, this]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
