@@ -106,10 +106,12 @@ BenchEngine::BenchEngine(const ScratchImage& image, std::vector<std::string> por
     };
     environment.firmware_folder = std::move(folder);
     // Empty at the snapshot and until plugged, the devices' ports plugged from then on.
-    environment.list_ports = [plugged = plugged_, ports = std::move(ports)] {
-        const auto listed = std::min<std::size_t>(*plugged, ports.size());
-        return std::optional<std::vector<std::string>>(
-            std::vector<std::string>(ports.begin(), ports.begin() + listed));
+    std::vector<talvex_sp::ListedPort> listed;
+    for (auto& port : ports) listed.push_back({.path = std::move(port)});
+    environment.list_ports = [plugged = plugged_, listed = std::move(listed)] {
+        const auto count = std::min<std::size_t>(*plugged, listed.size());
+        return std::optional<std::vector<talvex_sp::ListedPort>>(
+            std::vector<talvex_sp::ListedPort>(listed.begin(), listed.begin() + count));
     };
     environment.open_port_events =
         [news, this]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {

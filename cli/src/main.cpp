@@ -146,7 +146,7 @@ talvex::Result<int> run_program(const command_line::Program& command,
     if (auto labeller = command_line::socket_labeller()) {
         program.environment.socket_label = std::move(*labeller);
     } else {
-        program.first_status = "Hub socket labels are off: " + labeller.error();
+        program.first_status = command_line::labels_off(labeller.error());
     }
     auto signals = cli::terminal::open_program_signals();
     if (!signals) return talvex::Error{signals.error()};

@@ -42,7 +42,7 @@ updater::Environment environment_for(const command_line::UpdaterOptions& options
     if (auto labeller = command_line::socket_labeller()) {
         environment.socket_label = std::move(*labeller);
     } else {
-        trace_line("Hub socket labels are off: " + labeller.error());
+        trace_line(command_line::labels_off(labeller.error()));
     }
     return environment;
 }
