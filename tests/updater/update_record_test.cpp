@@ -42,6 +42,7 @@ ServiceRecord full_record() {
     record.image_sha256 = "ab";
     record.outcome = "Update Complete";
     record.ending = "completed";
+    record.completed = true;
     record.seconds = 12.3456;
     record.resends = 2;
     return record;

@@ -45,7 +45,8 @@ private:
     talvex::UniqueFd fd_;
 };
 
-// The journal entry of one record: MESSAGE_ID, MESSAGE, PRIORITY, SYSLOG_IDENTIFIER, a VELKAR_*
+// The journal entry of one record: MESSAGE_ID, MESSAGE, PRIORITY (info for a device that ends up
+// with its image, warning for any other), SYSLOG_IDENTIFIER, a VELKAR_*
 // field for each known field of the line (VELKAR_MODEL, ...) and VELKAR_RECORD, the line itself.
 std::vector<std::string> journal_fields(const ServiceRecord& record);
 
