@@ -146,7 +146,8 @@ private:
     std::uint16_t block_count_;
     talvex::protocol::Update pending_{};
     std::uint16_t current_index_ = 0;
-    // A device that says Complete before the image's last bytes ever went out cannot hold it.
+    // Set once the update holding the image's last bytes was written: a Complete said before
+    // then is the device's word alone, the whole image was not sent.
     bool image_end_sent_ = false;
     std::vector<Fact> told_;  // the facts of one pass, told once its answer has gone out
 };
