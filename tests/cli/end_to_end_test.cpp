@@ -375,6 +375,11 @@ INSTANTIATE_TEST_SUITE_P(Reasons, DevicesLeftAlone,
                                                        "VelkarDroneP6",
                                                        {"--expect-nothing", "--time-limit", "4000"},
                                                        "Can't find available firmware file"},
+                                           RefusalCase{"model_off_the_table",
+                                                       "VelkarDroneP5",
+                                                       {"--model", "0xFFFF1005", "--expect-nothing",
+                                                        "--time-limit", "4000"},
+                                                       "Unknown device model"},
                                            RefusalCase{
                                                "no_images", std::nullopt, {}, "No firmware files"}),
                          [](const auto& info) { return std::string(info.param.name); });

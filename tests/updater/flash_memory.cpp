@@ -54,6 +54,8 @@ FlashAnswer FlashMemory::hear(const talvex::protocol::Data& data) {
             held_[(start + i) / block] = true;
         }
     }
+    if (plan_.complete_at == update->index)
+        return information(talvex::system::ModeUpdate::Complete);
     auto next = lowest_missing();
     if (plan_.detour) {
         if (auto detour = plan_.detour(update->index)) next = detour;

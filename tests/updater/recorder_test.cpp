@@ -37,19 +37,21 @@ TEST_P(EndingWords, NameAndTextOfEachEnding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Every, EndingWords,
-    testing::Values(WordsCase{"completed", Ending::Completed, "Update Complete"},
-                    WordsCase{"already_complete", Ending::AlreadyComplete, "Update Complete"},
-                    WordsCase{"application_mode", Ending::ApplicationMode,
-                              "Reconnect with bootloader mode"},
-                    WordsCase{"no_image_for_model", Ending::NoImageForModel,
-                              "Can't find available firmware file"},
-                    WordsCase{"no_answer", Ending::NoAnswer, "No answer from the device"},
-                    WordsCase{"failed_to_connect", Ending::FailedToConnect, "Failed to Connect"},
-                    WordsCase{"port_in_use", Ending::PortInUse, "Failed to Connect"},
-                    WordsCase{"disconnected", Ending::Disconnected, "Device disconnected"},
-                    WordsCase{"time_limit", Ending::TimeLimit, "Update not completed"},
-                    WordsCase{"not_completed", Ending::NotCompleted, "Update not completed"},
-                    WordsCase{"stopped", Ending::Stopped, "Update stopped"}),
+    testing::Values(
+        WordsCase{"completed", Ending::Completed, "Update Complete"},
+        WordsCase{"already_complete", Ending::AlreadyComplete, "Update Complete"},
+        WordsCase{"early_complete", Ending::EarlyComplete, "Device said Complete early"},
+        WordsCase{"application_mode", Ending::ApplicationMode, "Reconnect with bootloader mode"},
+        WordsCase{"no_image_for_model", Ending::NoImageForModel,
+                  "Can't find available firmware file"},
+        WordsCase{"no_answer", Ending::NoAnswer, "No answer from the device"},
+        WordsCase{"unknown_model", Ending::UnknownModel, "Unknown device model"},
+        WordsCase{"failed_to_connect", Ending::FailedToConnect, "Failed to Connect"},
+        WordsCase{"port_in_use", Ending::PortInUse, "Failed to Connect"},
+        WordsCase{"disconnected", Ending::Disconnected, "Device disconnected"},
+        WordsCase{"time_limit", Ending::TimeLimit, "Update not completed"},
+        WordsCase{"not_completed", Ending::NotCompleted, "Update not completed"},
+        WordsCase{"stopped", Ending::Stopped, "Update stopped"}),
     talvex::testing_support::CaseName());
 
 ServiceEvent event(const std::string& port, std::int64_t at_ms, updater::Fact fact) {
