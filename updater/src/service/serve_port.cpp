@@ -24,7 +24,9 @@ Opening opening_of(const std::string& port, const Environment& environment) {
 
 Ending unopened_ending(const talvex_sp::Link& link) {
     if (link.gone()) return Ending::Disconnected;
-    return link.in_use() ? Ending::PortInUse : Ending::FailedToConnect;
+    const auto* failure = link.open_failure();
+    const bool busy = failure != nullptr && failure->kind == talvex_sp::LinkFailureKind::Busy;
+    return busy ? Ending::PortInUse : Ending::FailedToConnect;
 }
 
 ImageChosen chosen(const CatalogueImage& image) {
