@@ -22,6 +22,8 @@ using namespace updater_test;
 using screen::testing::glyph_lines;
 using screen::testing::style_lines;
 
+using updater::RowTone;
+
 constexpr const char* first_status = "Press any key to exit.";
 constexpr const char* waiting = "Waiting for connect New device.";
 
@@ -103,13 +105,13 @@ std::vector<SingleCase> single_cases() {
           ""}},
         {"Completed",
          flashed("/dev/ttyUSB0").events(),
-         {p5, versions, {100.0, "100"}, "Update Complete", ""}},
+         {p5, versions, {100.0, "100"}, "Update Complete", "", RowTone::Complete}},
         {"AlreadyComplete",
          ServiceScript("/dev/ttyUSB0")
              .identified_at(0)
              .ended(1201, Ending::AlreadyComplete)
              .events(),
-         {p5, versions, empty_gauge, "Update Complete", ""}},
+         {p5, versions, empty_gauge, "Update Complete", "", RowTone::Complete}},
         // A new device starts from a clean screen.
         {"NextDevice",
          joined({flashed("/dev/ttyUSB0").events(),
@@ -133,7 +135,7 @@ std::vector<SingleCase> single_cases() {
              .asked(2473, 320)
              .ended(2500, Ending::Disconnected)
              .events(),
-         {p5, versions, {12.5, "12.50"}, "Device disconnected", waiting}},
+         {p5, versions, {12.5, "12.50"}, "Device disconnected", waiting, RowTone::Failed}},
         {"NextDeviceClearsTheKeptReason",
          joined({left_alone(Ending::ApplicationMode).events(),
                  {at_ms(9, "/dev/ttyUSB0", updater::PortGone{})},
@@ -150,16 +152,39 @@ std::vector<SingleCase> single_cases() {
         {"ImagesFoundLaterChangeNothingElse",
          joined({left_alone(Ending::ApplicationMode).events(),
                  {at_ms(9, "", updater::FolderEmpty{false})}}),
-         {"", "", empty_gauge, "Reconnect with bootloader mode", waiting}},
+         {"", "", empty_gauge, "Reconnect with bootloader mode", waiting, RowTone::Failed}},
+        // Two devices, one pulled: the screen shows the one still plugged, and only it.
+        {"APullLeavesTheOtherDevicesOwnTransfer",
+         joined({p6_transfer("/dev/ttyUSB1", 0, 640).events(),
+                 ServiceScript("/dev/ttyUSB0")
+                     .identified_at(0)
+                     .first_block_at(2402)
+                     .asked(2473, 222)
+                     .ended(2500, Ending::Disconnected)
+                     .events(),
+                 {at_ms(2501, "/dev/ttyUSB0", updater::PortGone{})}}),
+         {"VelkarDroneP6", "21.1.1 -> 21.3.28", {25.0, "25.00"}, "0 sec / 0 sec / 0 sec", ""}},
+        {"APullLeavesTheFinishedDevicesOutcome",
+         joined({flashed("/dev/ttyUSB0").events(),
+                 p6_transfer("/dev/ttyUSB1", 10, 130).ended(2600, Ending::Disconnected).events(),
+                 {at_ms(2601, "/dev/ttyUSB1", updater::PortGone{})}}),
+         {p5, versions, {100.0, "100"}, "Update Complete", "", RowTone::Complete}},
+        // The last device pulled leaves its screen up until the next is plugged.
+        {"TheLastDevicePulledLeavesItsScreen",
+         joined({flashed("/dev/ttyUSB0").events(),
+                 p6_transfer("/dev/ttyUSB1", 10, 130).ended(2600, Ending::Disconnected).events(),
+                 {at_ms(2601, "/dev/ttyUSB1", updater::PortGone{}),
+                  at_ms(2602, "/dev/ttyUSB0", updater::PortGone{})}}),
+         {p5, versions, {100.0, "100"}, "Update Complete", "", RowTone::Complete}},
     };
     // Every ending that leaves the device alone keeps its reason above what the program waits for.
     for (const Ending ending : {Ending::ApplicationMode, Ending::NoImageForModel, Ending::NoAnswer,
                                 Ending::FailedToConnect, Ending::PortInUse, Ending::Disconnected,
                                 Ending::TimeLimit, Ending::NotCompleted}) {
-        cases.push_back(
-            {"LeftAlone_" + std::string(updater::ending_name(ending)),
-             left_alone(ending).events(),
-             {"", "", empty_gauge, std::string(updater::ending_text(ending)), waiting}});
+        cases.push_back({"LeftAlone_" + std::string(updater::ending_name(ending)),
+                         left_alone(ending).events(),
+                         {"", "", empty_gauge, std::string(updater::ending_text(ending)), waiting,
+                          RowTone::Failed}});
     }
     return cases;
 }
@@ -293,7 +318,7 @@ TEST_P(BenchRowsShown, FromTwoDevicesOn) {
 INSTANTIATE_TEST_SUITE_P(Events, BenchRowsShown, testing::ValuesIn(rows_cases()),
                          talvex::testing_support::CaseName{});
 
-TEST(BenchRowsShown, OutcomesAreGreenWhenCompleteRedWhenLeftAloneNeutralWhenStopped) {
+TEST(BenchRowsShown, OutcomesStandOutWhenCompleteOrLeftAloneNeutralWhenStopped) {
     const auto view =
         fold(joined({flashed("/dev/ttyUSB0").events(),
                      ServiceScript("/dev/ttyUSB1").ended(3, Ending::NoAnswer).events(),
@@ -304,11 +329,41 @@ TEST(BenchRowsShown, OutcomesAreGreenWhenCompleteRedWhenLeftAloneNeutralWhenStop
     EXPECT_EQ(view.rows[1].tone, updater::RowTone::Failed);
     EXPECT_EQ(view.rows[2].tone, updater::RowTone::Neutral);
     EXPECT_EQ(view.rows[3].tone, updater::RowTone::Neutral);
-    // In the rows' screen the outcome's letters carry its colour.
+    // In the rows' screen the outcome's letters carry its look.
     const auto styles = style_lines(lay_out({80, 24}, view));
-    EXPECT_NE(styles[1].find("EEEEEEEEEEEEEEE"), std::string::npos);  // "Update Complete"
-    EXPECT_NE(styles[2].find(std::string(25, 'R')), std::string::npos);
-    EXPECT_EQ(styles[3].find('R'), std::string::npos);
+    EXPECT_NE(styles[1].find("CCCCCCCCCCCCCCC"), std::string::npos);  // "Update Complete"
+    EXPECT_NE(styles[2].find(std::string(25, 'F')), std::string::npos);
+    EXPECT_EQ(styles[3].find('F'), std::string::npos);
+}
+
+// --- Notices: what is off shows on every screen, each kind on its own line.
+
+TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
+    updater::Notices at_start;
+    at_start.set(updater::Notice::LabelsOff, updater::labels_off("not a regular file"));
+    TerminalPresenter presenter(first_status, at_start);
+    presenter.notice(updater::Notice::RecordsOff, "Update records are off: disk full");
+    const auto both_shown = [](const TerminalView& view) {
+        const auto lines = glyph_lines(lay_out({80, 24}, view));
+        const auto shows = [&](const std::string& text) {
+            return std::ranges::any_of(
+                lines, [&](const std::string& line) { return line.find(text) != line.npos; });
+        };
+        return shows("Hub socket labels are off: not a regular file") &&
+               shows("Update records are off: disk full");
+    };
+    EXPECT_TRUE(both_shown(presenter.view()));
+    for (const auto& event :
+         joined({ServiceScript("/dev/ttyUSB0").events(), ServiceScript("/dev/ttyUSB1").events()})) {
+        presenter.take(event);
+    }
+    ASSERT_TRUE(presenter.view().bench());
+    EXPECT_TRUE(both_shown(presenter.view()));
+    // A later loss replaces the records line; it adds none.
+    presenter.notice(updater::Notice::RecordsOff, "Update records are off: read-only");
+    EXPECT_EQ(presenter.view().notices,
+              (std::vector<std::string>{"Hub socket labels are off: not a regular file",
+                                        "Update records are off: read-only"}));
 }
 
 // --- Whole screens at several terminal sizes.

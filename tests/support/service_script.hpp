@@ -106,4 +106,18 @@ inline ServiceScript flashed(const std::string& port, std::int64_t step_ms = 1,
     return script.ended(ms, Ending::Completed);
 }
 
+// A P6 at 21.1.1 whose transfer has reached block `index` of 2560: its first block went 2,402 ms
+// after `start`, the request came 183 ms later (past both programs' progress intervals).
+inline ServiceScript p6_transfer(const std::string& port, std::int64_t start, std::uint16_t index) {
+    ServiceScript script(port, {});
+    script.add(start, updater::Connected{})
+        .add(start + 1201,
+             updater::Identified{talvex::system::ModelNumber::VelkarDroneP6,
+                                 talvex::system::Version{.build = 1, .minor = 1, .major = 21},
+                                 talvex::system::ModeUpdate::Ready})
+        .add(start + 1201, image_chosen())
+        .first_block_at(start + 2402);
+    return script.asked(start + 2585, index);
+}
+
 }  // namespace updater_test
