@@ -277,6 +277,88 @@ TEST(Page, SeveralChangedRowsGoEachAloneNotTheTable) {
                   "/dev/ttyUSB2)"}));
 }
 
+// --- The single view shows the device still plugged, and only it.
+
+struct PullCase {
+    std::string name;
+    std::vector<updater::ServiceEvent> events;
+    SingleLines single;
+};
+void PrintTo(const PullCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<updater::ServiceEvent> joined(std::vector<std::vector<updater::ServiceEvent>> lists) {
+    std::vector<updater::ServiceEvent> all;
+    for (auto& list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+class SingleViewAfterAPull : public testing::TestWithParam<PullCase> {};
+
+TEST_P(SingleViewAfterAPull, ShowsTheDeviceStillPlugged) {
+    WindowPresenter presenter;
+    for (const auto& event : GetParam().events) presenter.take(event);
+    EXPECT_EQ(presenter.wanted().single, GetParam().single);
+    // The page is brought to those lines once the bench gives way to the single view.
+    SingleLines page;
+    for (const auto& call : presenter.take_calls()) {
+        if (const auto* model = std::get_if<ShowModel>(&call)) page.model = model->text;
+        if (const auto* version = std::get_if<ShowVersion>(&call)) page.version = version->text;
+        if (const auto* status = std::get_if<ShowStatus>(&call)) page.status = status->text;
+        if (const auto* bar = std::get_if<ShowProgress>(&call)) page.progress = bar->thousandths;
+    }
+    EXPECT_EQ(page, GetParam().single);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoDevices, SingleViewAfterAPull,
+    testing::Values(
+        PullCase{"TheOtherTransferGoesOn",
+                 joined({p6_transfer("/dev/ttyUSB1", 0, 640).events(),
+                         ServiceScript("/dev/ttyUSB0")
+                             .identified_at(0)
+                             .first_block_at(2402)
+                             .asked(2600, 222)
+                             .ended(2700, Ending::Disconnected)
+                             .events(),
+                         {at_ms(2701, "/dev/ttyUSB0", updater::PortGone{})}}),
+                 {"VelkarDroneP6", "21.1.1 -> 21.3.28", 25000, "Connect to /dev/ttyUSB1"}},
+        PullCase{
+            "TheFinishedDeviceKeepsItsOutcome",
+            joined({flashed("/dev/ttyUSB0").events(),
+                    p6_transfer("/dev/ttyUSB1", 10, 130).ended(2600, Ending::Disconnected).events(),
+                    {at_ms(2601, "/dev/ttyUSB1", updater::PortGone{})}}),
+            {"VelkarDroneP5", "21.1.5 -> 21.3.28", 100000, "Update Complete"}}),
+    talvex::testing_support::CaseName{});
+
+// A completed row reads 100 % on the page, whatever progress was told last.
+TEST(Page, CompletedRowsReadAHundredPercent) {
+    WindowPresenter presenter;
+    for (const auto& event :
+         joined({flashed("/dev/ttyUSB0", 50).events(), flashed("/dev/ttyUSB1", 50).events()})) {
+        presenter.take(event);
+    }
+    const auto rows = presenter.wanted().rows;
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) EXPECT_EQ(row.percent, 100.0) << row.port;
+}
+
+// --- Notices: what is off shows on the page in either view, each kind on its own line.
+
+TEST(Page, LabelsAndRecordsOffShowInBothViews) {
+    updater::Notices at_start;
+    at_start.set(updater::Notice::RecordsOff, "Update records are off: disk full");
+    WindowPresenter presenter(at_start);
+    EXPECT_EQ(calls_after(presenter, {}),
+              (std::vector<std::string>{"onNotices(Update records are off: disk full)"}));
+    presenter.notice(updater::Notice::LabelsOff, updater::labels_off("not a regular file"));
+    const auto calls = calls_after(presenter, joined({ServiceScript("/dev/ttyUSB0").events(),
+                                                      ServiceScript("/dev/ttyUSB1").events()}));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(),
+              "onNotices(Hub socket labels are off: not a regular file\n"
+              "Update records are off: disk full)");
+}
+
 // Four devices plugged out of socket order: the window's table lists them by socket, each called
 // by its socket's label where the bench has one, else by its socket.
 struct SocketsCase {
