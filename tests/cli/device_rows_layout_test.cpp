@@ -221,6 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"COM7", "", "", 0.0, "", false}},
                 {"", " ACM0 VelkarDroneP5 1.0.0 -> 1.0.1     10.00%     é ü",
                  " COM7                                  0.00%"}},
+        // Nothing in a label or a device's text reorders or breaks a line.
+        CutCase{"bidi_and_line_separators_shown_escaped",
+                {60, 4},
+                [] {
+                    auto rows = bench(2);
+                    rows[0].place = "A1\u202E";
+                    rows[0].status = "12 sec\u2028/ 30 sec";
+                    return rows;
+                }(),
+                {"", " A1\\u{202e} VelkarDroneP5   0.50%    12 sec\\u{2028}/ 30 sec",
+                 " USB1       VelkarDroneP5  100.00%   Update Complete"}},
         // The count says how many of the rows left out need a hand.
         CutCase{
             "more_rows_in_need_than_lines_40x12",

@@ -33,12 +33,6 @@ TerminalView fold(const std::vector<updater::ServiceEvent>& events) {
     return presenter.view();
 }
 
-std::vector<updater::ServiceEvent> joined(std::vector<std::vector<updater::ServiceEvent>> lists) {
-    std::vector<updater::ServiceEvent> all;
-    for (auto& list : lists) all.insert(all.end(), list.begin(), list.end());
-    return all;
-}
-
 // --- The single-device screen after a list of events.
 
 struct SingleCase {
@@ -155,26 +149,14 @@ std::vector<SingleCase> single_cases() {
          {"", "", empty_gauge, "Reconnect with bootloader mode", waiting, RowTone::Failed}},
         // Two devices, one pulled: the screen shows the one still plugged, and only it.
         {"APullLeavesTheOtherDevicesOwnTransfer",
-         joined({p6_transfer("/dev/ttyUSB1", 0, 640).events(),
-                 ServiceScript("/dev/ttyUSB0")
-                     .identified_at(0)
-                     .first_block_at(2402)
-                     .asked(2473, 222)
-                     .ended(2500, Ending::Disconnected)
-                     .events(),
-                 {at_ms(2501, "/dev/ttyUSB0", updater::PortGone{})}}),
+         pulled_beside_a_transfer(),
          {"VelkarDroneP6", "21.1.1 -> 21.3.28", {25.0, "25.00"}, "0 sec / 0 sec / 0 sec", ""}},
         {"APullLeavesTheFinishedDevicesOutcome",
-         joined({flashed("/dev/ttyUSB0").events(),
-                 p6_transfer("/dev/ttyUSB1", 10, 130).ended(2600, Ending::Disconnected).events(),
-                 {at_ms(2601, "/dev/ttyUSB1", updater::PortGone{})}}),
+         pulled_beside_an_update(),
          {p5, versions, {100.0, "100"}, "Update Complete", "", RowTone::Complete}},
         // The last device pulled leaves its screen up until the next is plugged.
         {"TheLastDevicePulledLeavesItsScreen",
-         joined({flashed("/dev/ttyUSB0").events(),
-                 p6_transfer("/dev/ttyUSB1", 10, 130).ended(2600, Ending::Disconnected).events(),
-                 {at_ms(2601, "/dev/ttyUSB1", updater::PortGone{}),
-                  at_ms(2602, "/dev/ttyUSB0", updater::PortGone{})}}),
+         joined({pulled_beside_an_update(), {at_ms(2602, "/dev/ttyUSB0", updater::PortGone{})}}),
          {p5, versions, {100.0, "100"}, "Update Complete", "", RowTone::Complete}},
     };
     // Every ending that leaves the device alone keeps its reason above what the program waits for.

@@ -286,12 +286,6 @@ struct PullCase {
 };
 void PrintTo(const PullCase& c, std::ostream* out) { *out << c.name; }
 
-std::vector<updater::ServiceEvent> joined(std::vector<std::vector<updater::ServiceEvent>> lists) {
-    std::vector<updater::ServiceEvent> all;
-    for (auto& list : lists) all.insert(all.end(), list.begin(), list.end());
-    return all;
-}
-
 class SingleViewAfterAPull : public testing::TestWithParam<PullCase> {};
 
 TEST_P(SingleViewAfterAPull, ShowsTheDeviceStillPlugged) {
@@ -309,26 +303,16 @@ TEST_P(SingleViewAfterAPull, ShowsTheDeviceStillPlugged) {
     EXPECT_EQ(page, GetParam().single);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TwoDevices, SingleViewAfterAPull,
-    testing::Values(
-        PullCase{"TheOtherTransferGoesOn",
-                 joined({p6_transfer("/dev/ttyUSB1", 0, 640).events(),
-                         ServiceScript("/dev/ttyUSB0")
-                             .identified_at(0)
-                             .first_block_at(2402)
-                             .asked(2600, 222)
-                             .ended(2700, Ending::Disconnected)
-                             .events(),
-                         {at_ms(2701, "/dev/ttyUSB0", updater::PortGone{})}}),
-                 {"VelkarDroneP6", "21.1.1 -> 21.3.28", 25000, "Connect to /dev/ttyUSB1"}},
-        PullCase{
-            "TheFinishedDeviceKeepsItsOutcome",
-            joined({flashed("/dev/ttyUSB0").events(),
-                    p6_transfer("/dev/ttyUSB1", 10, 130).ended(2600, Ending::Disconnected).events(),
-                    {at_ms(2601, "/dev/ttyUSB1", updater::PortGone{})}}),
-            {"VelkarDroneP5", "21.1.5 -> 21.3.28", 100000, "Update Complete"}}),
-    talvex::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(TwoDevices, SingleViewAfterAPull,
+                         testing::Values(PullCase{"TheOtherTransferGoesOn",
+                                                  pulled_beside_a_transfer(),
+                                                  {"VelkarDroneP6", "21.1.1 -> 21.3.28", 25000,
+                                                   "Connect to /dev/ttyUSB1"}},
+                                         PullCase{"TheFinishedDeviceKeepsItsOutcome",
+                                                  pulled_beside_an_update(),
+                                                  {"VelkarDroneP5", "21.1.5 -> 21.3.28", 100000,
+                                                   "Update Complete"}}),
+                         talvex::testing_support::CaseName{});
 
 // A completed row reads 100 % on the page, whatever progress was told last.
 TEST(Page, CompletedRowsReadAHundredPercent) {

@@ -216,23 +216,28 @@ TEST_F(WaitingProgram, SixteenBenchRowsFitTheWindowWithEveryColumnWhole) {
 
 // What is off stands above either view, one notice a line, and goes when nothing is.
 TEST_F(WaitingProgram, NoticesStandOverTheSingleViewAndTheBench) {
+    // The notices' text, and the lines it takes on the page (0 when hidden).
     const std::string shown =
-        "JSON.stringify([$('#notices').innerText, $('#notices').getBoundingClientRect().height > "
-        "0])";
+        "JSON.stringify([$('#notices').textContent, "
+        "Math.round($('#notices').getBoundingClientRect().height / window.oneLine)])";
+    ASSERT_EQ(program_->probe("eval onNotices('x'), "
+                              "window.oneLine = $('#notices').getBoundingClientRect().height, "
+                              "window.oneLine > 0"),
+              std::vector<std::string>{"value true"});
+    const std::string two_notices =
+        R"(value ["Hub socket labels are off: a\nUpdate records are off: b",2])";
     EXPECT_EQ(program_->probe("eval onNotices('Hub socket labels are off: a\\nUpdate records are "
                               "off: b'), " +
                               shown),
-              std::vector<std::string>{
-                  R"(value ["Hub socket labels are off: a\nUpdate records are off: b",true])"});
+              std::vector<std::string>{two_notices});
     const std::string two = R"([{"port":"/dev/ttyUSB1","model":"","versions":"","progress":0,)"
                             R"("status":"","ended":false},)"
                             R"({"port":"/dev/ttyUSB0","model":"","versions":"","progress":0,)"
                             R"("status":"","ended":false}])";
     EXPECT_EQ(program_->probe("eval onDevices(" + two + "), " + shown),
-              std::vector<std::string>{
-                  R"(value ["Hub socket labels are off: a\nUpdate records are off: b",true])"});
+              std::vector<std::string>{two_notices});
     EXPECT_EQ(program_->probe("eval onDevices(null), onNotices(''), " + shown),
-              std::vector<std::string>{R"(value ["",false])"});
+              std::vector<std::string>{R"(value ["",0])"});
 }
 
 TEST_F(WaitingProgram, ExecTaskWithThreeArgumentsGivesTheErrorAndStartsNoWorker) {

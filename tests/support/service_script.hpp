@@ -120,4 +120,30 @@ inline ServiceScript p6_transfer(const std::string& port, std::int64_t start, st
     return script.asked(start + 2585, index);
 }
 
+inline std::vector<ServiceEvent> joined(std::vector<std::vector<ServiceEvent>> lists) {
+    std::vector<ServiceEvent> all;
+    for (auto& list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+// Two devices served side by side, then one pulled: the P6 on /dev/ttyUSB1 goes on at block 640
+// while the P5 on /dev/ttyUSB0, at block 222, is pulled.
+inline std::vector<ServiceEvent> pulled_beside_a_transfer() {
+    return joined({p6_transfer("/dev/ttyUSB1", 0, 640).events(),
+                   ServiceScript("/dev/ttyUSB0")
+                       .identified_at(0)
+                       .first_block_at(2402)
+                       .asked(2600, 222)
+                       .ended(2700, Ending::Disconnected)
+                       .events(),
+                   {at_ms(2701, "/dev/ttyUSB0", updater::PortGone{})}});
+}
+
+// The P5 on /dev/ttyUSB0 updated, then the P6 on /dev/ttyUSB1 pulled at block 130.
+inline std::vector<ServiceEvent> pulled_beside_an_update() {
+    return joined({flashed("/dev/ttyUSB0").events(),
+                   p6_transfer("/dev/ttyUSB1", 10, 130).ended(2600, Ending::Disconnected).events(),
+                   {at_ms(2601, "/dev/ttyUSB1", updater::PortGone{})}});
+}
+
 }  // namespace updater_test
