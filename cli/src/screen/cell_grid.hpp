@@ -23,6 +23,13 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// `glyph` in the look of `look` (a cell whose glyph is left aside).
+inline Cell styled(char32_t glyph, const Cell& look) {
+    Cell cell = look;
+    cell.glyph = glyph;
+    return cell;
+}
+
 struct Size {
     int columns = 0;
     int rows = 0;

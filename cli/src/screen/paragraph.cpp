@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "screen/text_cells.hpp"
-#include "screen/text_looks.hpp"
 
 namespace cli::screen {
 namespace {

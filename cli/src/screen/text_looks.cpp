@@ -14,10 +14,4 @@ Cell tone_look(updater::RowTone tone) {
     return plain_look;
 }
 
-Cell styled(char32_t glyph, const Cell& look) {
-    Cell cell = look;
-    cell.glyph = glyph;
-    return cell;
-}
-
 }  // namespace cli::screen

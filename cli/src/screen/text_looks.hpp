@@ -19,7 +19,4 @@ Cell tone_look(updater::RowTone tone);
 // A standing notice (records or labels off): bold.
 constexpr Cell notice_look{.bold = true};
 
-// `glyph` in `look`.
-Cell styled(char32_t glyph, const Cell& look);
-
 }  // namespace cli::screen
