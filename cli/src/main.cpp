@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +27,7 @@
 #include "updater/update_record.hpp"
 #include "updater/updater.hpp"
 #include "updater_options.hpp"
+#include "write_signals.hpp"
 
 namespace {
 
@@ -92,7 +92,7 @@ talvex::Result<int> run_on_screen(talvex::UniqueFd signals, Program program) {
     updater::record::Recorder recorder(
         program.sink ? [&presenter, sink = program.sink](const updater::ServiceRecord& record) {
             if (auto kept = sink->append(record); !kept) {
-                presenter.notice(updater::Notice::RecordsOff, kept.error());
+                presenter.notice(updater::Notice::Records, kept.error());
             }
         }
                      : std::function<void(const updater::ServiceRecord&)>());
@@ -143,14 +143,17 @@ talvex::Result<int> run_program(const command_line::Program& command,
     if (auto sink = updater::record::open_sink(options.log_file, command.name,
                                                command_line::program_version)) {
         program.sink = std::move(*sink);
+        // Not the shared record: the technician is told where the lines go and why.
+        if (auto elsewhere = program.sink->elsewhere()) {
+            program.notices.set(updater::Notice::Records, std::move(*elsewhere));
+        }
     } else {
-        program.notices.set(updater::Notice::RecordsOff,
-                            updater::record::records_off(sink.error()));
+        program.notices.set(updater::Notice::Records, updater::record::records_off(sink.error()));
     }
     if (auto labeller = command_line::socket_labeller()) {
         program.environment.socket_label = std::move(*labeller);
     } else {
-        program.notices.set(updater::Notice::LabelsOff, updater::labels_off(labeller.error()));
+        program.notices.set(updater::Notice::Labels, command_line::labels_off(labeller.error()));
     }
     auto signals = cli::terminal::open_program_signals();
     if (!signals) return talvex::Error{signals.error()};
@@ -170,7 +173,7 @@ talvex::Result<int> run_program(const command_line::Program& command,
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);  // a reader gone away is a write error where it happens
+    command_line::ignore_write_signals();
     const auto program = command_line::updater_program(
         "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.",
         command_line::Face::Terminal);

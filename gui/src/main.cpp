@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -23,6 +22,7 @@
 #include "updater_options.hpp"
 #include "window_host.hpp"
 #include "window_session.hpp"
+#include "write_signals.hpp"
 
 namespace {
 
@@ -60,23 +60,27 @@ updater::Environment environment_for(const command_line::UpdaterOptions& options
     if (auto labeller = command_line::socket_labeller()) {
         environment.socket_label = std::move(*labeller);
     } else {
-        notices.set(updater::Notice::LabelsOff, updater::labels_off(labeller.error()));
-        trace_line(updater::labels_off(labeller.error()));
+        notices.set(updater::Notice::Labels, command_line::labels_off(labeller.error()));
+        trace_line(command_line::labels_off(labeller.error()));
     }
     return environment;
 }
 
-// Records that cannot be kept are said in the trace and on the page: at the start here, or by
-// the session for each record lost once a write failed.
+// Records that cannot be kept, or that go elsewhere than the shared record, are said in the trace
+// and on the page: at the start here, or by the session for each record lost once a write failed.
 gui::KeepRecord record_sink_for(const command_line::Program& program,
                                 const command_line::UpdaterOptions& options,
                                 updater::Notices& notices) {
     auto sink =
         updater::record::open_sink(options.log_file, program.name, command_line::program_version);
     if (!sink) {
-        notices.set(updater::Notice::RecordsOff, updater::record::records_off(sink.error()));
+        notices.set(updater::Notice::Records, updater::record::records_off(sink.error()));
         trace_line(updater::record::records_off(sink.error()));
         return nullptr;
+    }
+    if (auto elsewhere = (*sink)->elsewhere()) {
+        notices.set(updater::Notice::Records, *elsewhere);
+        trace_line(*elsewhere);
     }
     return [sink = *sink](const updater::ServiceRecord& record) { return sink->append(record); };
 }
@@ -84,7 +88,7 @@ gui::KeepRecord record_sink_for(const command_line::Program& program,
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);  // a reader gone away is a write error where it happens
+    command_line::ignore_write_signals();
     const auto program = command_line::updater_program(
         "velkar_updater", "The window program of the Velkar firmware updater.",
         command_line::Face::Window);

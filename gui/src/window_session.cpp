@@ -80,7 +80,7 @@ void WindowSession::take_events() {
 }
 
 void WindowSession::records_off(const std::string& text) {
-    presenter_.notice(updater::Notice::RecordsOff, text);
+    presenter_.notice(updater::Notice::Records, text);
     std::cout << text << '\n';
     std::cout.flush();
 }

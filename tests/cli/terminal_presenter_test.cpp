@@ -322,9 +322,9 @@ TEST(BenchRowsShown, OutcomesStandOutWhenCompleteOrLeftAloneNeutralWhenStopped) 
 
 TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
     updater::Notices at_start;
-    at_start.set(updater::Notice::LabelsOff, updater::labels_off("not a regular file"));
+    at_start.set(updater::Notice::Labels, "Hub socket labels are off: not a regular file");
     TerminalPresenter presenter(first_status, at_start);
-    presenter.notice(updater::Notice::RecordsOff, "Update records are off: disk full");
+    presenter.notice(updater::Notice::Records, "Update records are off: disk full");
     const auto both_shown = [](const TerminalView& view) {
         const auto lines = glyph_lines(lay_out({80, 24}, view));
         const auto shows = [&](const std::string& text) {
@@ -342,7 +342,7 @@ TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
     ASSERT_TRUE(presenter.view().bench());
     EXPECT_TRUE(both_shown(presenter.view()));
     // A later loss replaces the records line; it adds none.
-    presenter.notice(updater::Notice::RecordsOff, "Update records are off: read-only");
+    presenter.notice(updater::Notice::Records, "Update records are off: read-only");
     EXPECT_EQ(presenter.view().notices,
               (std::vector<std::string>{"Hub socket labels are off: not a regular file",
                                         "Update records are off: read-only"}));

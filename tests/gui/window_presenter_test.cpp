@@ -330,11 +330,11 @@ TEST(Page, CompletedRowsReadAHundredPercent) {
 
 TEST(Page, LabelsAndRecordsOffShowInBothViews) {
     updater::Notices at_start;
-    at_start.set(updater::Notice::RecordsOff, "Update records are off: disk full");
+    at_start.set(updater::Notice::Records, "Update records are off: disk full");
     WindowPresenter presenter(at_start);
     EXPECT_EQ(calls_after(presenter, {}),
               (std::vector<std::string>{"onNotices(Update records are off: disk full)"}));
-    presenter.notice(updater::Notice::LabelsOff, updater::labels_off("not a regular file"));
+    presenter.notice(updater::Notice::Labels, "Hub socket labels are off: not a regular file");
     const auto calls = calls_after(presenter, joined({ServiceScript("/dev/ttyUSB0").events(),
                                                       ServiceScript("/dev/ttyUSB1").events()}));
     ASSERT_FALSE(calls.empty());

@@ -1,6 +1,7 @@
 #pragma once
-// Standing notices: what every face keeps on show for as long as it holds (records that cannot be
-// kept, hub socket labels that cannot be read), beside whatever the devices say.
+// Standing notices: what every face keeps on show for as long as it holds (where the records go
+// or that they cannot be kept, hub socket labels that cannot be read), beside whatever the devices
+// say.
 
 #include <array>
 #include <cstdint>
@@ -9,11 +10,12 @@
 
 namespace updater {
 
-enum class Notice : std::uint8_t { LabelsOff, RecordsOff };
+// What a notice is about: each kind holds one line, the latest.
+enum class Notice : std::uint8_t { Labels, Records };
 
 class Notices {
 public:
-    // A notice of the same kind gives way to the newer one: each kind holds one line.
+    // A notice of the same kind gives way to the newer one.
     void set(Notice kind, std::string text);
     // Every notice set, labels first.
     std::vector<std::string> lines() const;
@@ -23,8 +25,5 @@ public:
 private:
     std::array<std::string, 2> texts_;
 };
-
-// "Hub socket labels are off: " and why.
-std::string labels_off(const std::string& why);
 
 }  // namespace updater

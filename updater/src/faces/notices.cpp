@@ -14,6 +14,4 @@ std::vector<std::string> Notices::lines() const {
     return lines;
 }
 
-std::string labels_off(const std::string& why) { return "Hub socket labels are off: " + why; }
-
 }  // namespace updater
