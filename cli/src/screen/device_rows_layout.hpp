@@ -1,6 +1,7 @@
 #pragma once
-// The bench screen: one line per device in plug order (port, model, "device -> image" versions, a
-// gauge with its percentage, the status or time text), laid out with no terminal involved.
+// The bench screen: one line per device in the rows' order (name, model, "device -> image"
+// versions, a gauge with its percentage, the status or time text), laid out with no terminal
+// involved.
 
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@
 
 namespace cli::screen {
 
-// Rows that do not fit end in a "+N more" line; the notices stand on the last lines.
+// When the rows do not all fit, those that need a hand come first and the rest end in a "+N more"
+// line; the notices stand on the last lines.
 CellGrid lay_out_device_rows(Size size, const std::vector<updater::DeviceRow>& rows,
                              const std::vector<std::string>& notices = {});
 
