@@ -22,6 +22,7 @@
 #include "terminal/raw_mode.hpp"
 #include "terminal/screen_modes.hpp"
 #include "updater/event_queue.hpp"
+#include "updater/notices.hpp"
 #include "updater/recorder.hpp"
 #include "updater/update_record.hpp"
 #include "updater/updater.hpp"
@@ -65,8 +66,8 @@ private:
 
 struct Program {
     updater::Environment environment;
-    std::string first_status;
     std::shared_ptr<updater::record::RecordSink> sink;  // null: no record
+    updater::Notices notices;                           // what is off from the start
 };
 
 // Runs the screen, the input and engine threads and the event loop. Every thread is joined
@@ -86,11 +87,13 @@ talvex::Result<int> run_on_screen(talvex::UniqueFd signals, Program program) {
     if (!stop_input) return talvex::Error{stop_input.error()};
     updater::EventQueue queue(news_wakeup);
     updater::Updater engine(std::move(program.environment));
-    cli::presenter::TerminalPresenter presenter(program.first_status);
-    // A line that cannot be written turns records off; the screen says so under the outcome.
+    cli::presenter::TerminalPresenter presenter("Press any key to exit.", program.notices);
+    // A line that cannot be written turns records off; every screen says so from then on.
     updater::record::Recorder recorder(
         program.sink ? [&presenter, sink = program.sink](const updater::ServiceRecord& record) {
-            if (auto kept = sink->append(record); !kept) presenter.records_off(kept.error());
+            if (auto kept = sink->append(record); !kept) {
+                presenter.notice(updater::Notice::Records, kept.error());
+            }
         }
                      : std::function<void(const updater::ServiceRecord&)>());
 
@@ -135,21 +138,22 @@ talvex::Result<int> run_on_screen(talvex::UniqueFd signals, Program program) {
 
 talvex::Result<int> run_program(const command_line::Program& command,
                                 const command_line::UpdaterOptions& options) {
-    Program program{updater::Environment::real(), "Press any key to exit.", nullptr};
+    Program program{updater::Environment::real(), nullptr, {}};
     program.environment.firmware_folder = options.firmware_folder;
     if (auto sink = updater::record::open_sink(options.log_file, command.name,
                                                command_line::program_version)) {
         program.sink = std::move(*sink);
         // Not the shared record: the technician is told where the lines go and why.
-        if (auto elsewhere = program.sink->elsewhere())
-            program.first_status = std::move(*elsewhere);
+        if (auto elsewhere = program.sink->elsewhere()) {
+            program.notices.set(updater::Notice::Records, std::move(*elsewhere));
+        }
     } else {
-        program.first_status = updater::record::records_off(sink.error());
+        program.notices.set(updater::Notice::Records, updater::record::records_off(sink.error()));
     }
     if (auto labeller = command_line::socket_labeller()) {
         program.environment.socket_label = std::move(*labeller);
     } else {
-        program.first_status = command_line::labels_off(labeller.error());
+        program.notices.set(updater::Notice::Labels, command_line::labels_off(labeller.error()));
     }
     auto signals = cli::terminal::open_program_signals();
     if (!signals) return talvex::Error{signals.error()};

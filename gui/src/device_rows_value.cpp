@@ -23,15 +23,15 @@ std::string tone_name(updater::RowTone tone) {
 
 ScriptValue device_row_value(const SciterApi& api, const updater::DeviceRow& row) {
     ScriptValue object(api);
-    object.set_item("port", ScriptValue::text(api, row.port));
-    object.set_item("model", ScriptValue::text(api, row.model));
-    object.set_item("versions", ScriptValue::text(api, row.versions));
+    object.set_item("port", page_text(api, row.port));
+    object.set_item("model", page_text(api, row.model));
+    object.set_item("versions", page_text(api, row.versions));
     object.set_item(
         "progress",
         ScriptValue::integer(api, static_cast<std::int64_t>(std::llround(row.percent * 1000.0))));
-    object.set_item("status", ScriptValue::text(api, row.status));
+    object.set_item("status", page_text(api, row.status));
     object.set_item("ended", ScriptValue::boolean(api, row.ended));
-    object.set_item("place", ScriptValue::text(api, row.place));
+    object.set_item("place", page_text(api, row.place));
     object.set_item("tone", ScriptValue::text(api, tone_name(row.tone)));
     return object;
 }

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "program_version.hpp"
 #include "script_bridge.hpp"
 #include "socket_listing.hpp"
+#include "updater/notices.hpp"
 #include "updater/update_record.hpp"
 #include "updater_options.hpp"
 #include "window_host.hpp"
@@ -26,7 +28,21 @@ namespace {
 
 constexpr std::uint32_t kWindowFlags = SW_TITLEBAR | SW_RESIZEABLE | SW_CONTROLS | SW_MAIN;
 // Large enough for a bench of 16 rows with every column whole.
-constexpr SciterRect kWindowFrame{0, 0, 960, 600};
+constexpr int kWindowWidth = 960;
+constexpr int kWindowHeight = 600;
+
+// The window at the top left of the screen's work area, never larger than it: a small bench
+// screen may have no window manager to fit the window for it.
+SciterRect window_frame() {
+    GdkRectangle area{0, 0, kWindowWidth, kWindowHeight};
+    if (GdkDisplay* display = gdk_display_get_default()) {
+        GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+        if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+        if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
+    }
+    return SciterRect{area.x, area.y, area.x + std::min(kWindowWidth, area.width),
+                      area.y + std::min(kWindowHeight, area.height)};
+}
 
 // A line of the console trace, written whole at once.
 void trace_line(const std::string& text) {
@@ -36,31 +52,37 @@ void trace_line(const std::string& text) {
 }
 
 // The engine's surroundings as the command line sets them, and the bench's socket labels.
-updater::Environment environment_for(const command_line::UpdaterOptions& options) {
+// Labels that cannot be read are said in the trace and on the page.
+updater::Environment environment_for(const command_line::UpdaterOptions& options,
+                                     updater::Notices& notices) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = options.firmware_folder;
     if (auto labeller = command_line::socket_labeller()) {
         environment.socket_label = std::move(*labeller);
     } else {
+        notices.set(updater::Notice::Labels, command_line::labels_off(labeller.error()));
         trace_line(command_line::labels_off(labeller.error()));
     }
     return environment;
 }
 
-// Records that cannot be kept, or that go elsewhere than the shared record, are said as lines of
-// the console trace: at the start, or for each record lost once a write failed.
-std::function<void(const updater::ServiceRecord&)> record_sink_for(
-    const command_line::Program& program, const command_line::UpdaterOptions& options) {
+// Records that cannot be kept, or that go elsewhere than the shared record, are said in the trace
+// and on the page: at the start here, or by the session for each record lost once a write failed.
+gui::KeepRecord record_sink_for(const command_line::Program& program,
+                                const command_line::UpdaterOptions& options,
+                                updater::Notices& notices) {
     auto sink =
         updater::record::open_sink(options.log_file, program.name, command_line::program_version);
     if (!sink) {
+        notices.set(updater::Notice::Records, updater::record::records_off(sink.error()));
         trace_line(updater::record::records_off(sink.error()));
         return nullptr;
     }
-    if (auto elsewhere = (*sink)->elsewhere()) trace_line(*elsewhere);
-    return [sink = *sink](const updater::ServiceRecord& record) {
-        if (auto kept = sink->append(record); !kept) trace_line(kept.error());
-    };
+    if (auto elsewhere = (*sink)->elsewhere()) {
+        notices.set(updater::Notice::Records, *elsewhere);
+        trace_line(*elsewhere);
+    }
+    return [sink = *sink](const updater::ServiceRecord& record) { return sink->append(record); };
 }
 
 }  // namespace
@@ -81,14 +103,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const SciterApi& api = library->api();
-    HWINDOW window = api.create_window(kWindowFlags, &kWindowFrame, nullptr, nullptr, nullptr);
+    const SciterRect frame = window_frame();
+    HWINDOW window = api.create_window(kWindowFlags, &frame, nullptr, nullptr, nullptr);
     if (window == nullptr) {
         std::cerr << "Failed to create window!\n";
         return 1;
     }
 
-    gui::WindowSession session(environment_for(parsed->options),
-                               record_sink_for(program, parsed->options));
+    updater::Notices notices;
+    auto environment = environment_for(parsed->options, notices);
+    auto keep_record = record_sink_for(program, parsed->options, notices);
+    gui::WindowSession session(std::move(environment), std::move(keep_record), std::move(notices));
     // Kept to the end: a second signal while the engine stops must not cut the records short.
     std::optional<gui::EndingSignals> signals;
     {

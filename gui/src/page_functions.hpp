@@ -17,14 +17,15 @@ struct PageFunctions {
     ScriptValue status;
     std::optional<ScriptValue> devices;     // the rows of a bench, when the page shows them
     std::optional<ScriptValue> device_row;  // one row of the bench, when the page takes it
+    std::optional<ScriptValue> notices;     // the standing notices, when the page shows them
 
     // Copies of the arguments of exec_task, in the order the page passes them: the four report
-    // functions, then the optional functions of the bench rows and of one row.
+    // functions, then the optional functions of the bench rows, of one row and of the notices.
     static PageFunctions copy_of(const SciterApi& api, const SciterValue* arguments,
                                  std::uint32_t count);
 
     bool show_text(const ScriptValue& function, const std::string& text) const {
-        return function.call(ScriptValue::text(*api, text));
+        return function.call(page_text(*api, text));
     }
 };
 

@@ -10,9 +10,10 @@ namespace gui {
 
 namespace {
 
-// The four report functions; the functions of the bench rows and of one row may follow.
+// The four report functions; the functions of the bench rows, of one row and of the notices may
+// follow.
 constexpr std::uint32_t kExecTaskArguments = 4;
-constexpr std::uint32_t kExecTaskArgumentsWithRows = 6;
+constexpr std::uint32_t kExecTaskArgumentsMost = 7;
 
 // What the engine keeps for the attached handler: the program's one engine and page session.
 struct HandlerRecord {
@@ -26,7 +27,7 @@ void set_error(const SciterApi& api, SciterValue& result, const std::string& tex
 
 bool exec_task(const SciterApi& api, ScriptingMethodParams& call, WindowSession& session) {
     if (std::string_view(call.name) != "exec_task") return false;
-    if (call.argc < kExecTaskArguments || call.argc > kExecTaskArgumentsWithRows) {
+    if (call.argc < kExecTaskArguments || call.argc > kExecTaskArgumentsMost) {
         set_error(api, call.result,
                   "exec_task error: " + std::to_string(call.argc) + " of " +
                       std::to_string(kExecTaskArguments) + " arguments provided.");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "sciter_api.h"
+#include "talvex/text_escape.hpp"
 
 namespace gui {
 
@@ -64,5 +65,11 @@ private:
     const SciterApi* api_;
     SciterValue value_;
 };
+
+// A text for the page, from a device, a file or a label: characters that would reorder or break
+// its line show as \u{hex}.
+inline ScriptValue page_text(const SciterApi& api, std::string_view utf8) {
+    return ScriptValue::text(api, talvex::text::line_safe(utf8));
+}
 
 }  // namespace gui

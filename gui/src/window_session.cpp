@@ -17,12 +17,16 @@ constexpr gint64 frame_us = 33'000;
 
 }  // namespace
 
-WindowSession::WindowSession(updater::Environment environment,
-                             std::function<void(const updater::ServiceRecord&)> sink)
+WindowSession::WindowSession(updater::Environment environment, KeepRecord keep,
+                             updater::Notices notices)
     : wakeup_(updater::channel::Wakeup::create().value()),
       queue_(wakeup_),
       engine_(std::move(environment)),
-      recorder_(std::move(sink)) {
+      recorder_(keep ? [this, keep](const updater::ServiceRecord& record) {
+          if (auto kept = keep(record); !kept) records_off(kept.error());
+      }
+                     : std::function<void(const updater::ServiceRecord&)>()),
+      presenter_(std::move(notices)) {
     wakeup_source_ = g_unix_fd_add(wakeup_->fd(), G_IO_IN, &WindowSession::on_wakeup, this);
 }
 
@@ -73,6 +77,12 @@ void WindowSession::take_events() {
         recorder_.take(event);
     }
     write_trace();
+}
+
+void WindowSession::records_off(const std::string& text) {
+    presenter_.notice(updater::Notice::Records, text);
+    std::cout << text << '\n';
+    std::cout.flush();
 }
 
 void WindowSession::write_trace() {
@@ -127,6 +137,8 @@ bool WindowSession::call_page(const presenter::PageCall& call) {
                 return page.show_text(page.status, c.text);
             } else if constexpr (std::is_same_v<C, presenter::ShowProgress>) {
                 return page.progress.call(ScriptValue::integer(*page.api, c.thousandths));
+            } else if constexpr (std::is_same_v<C, presenter::ShowNotices>) {
+                return !page.notices || page.show_text(*page.notices, c.text);
             } else if constexpr (std::is_same_v<C, presenter::ShowRows>) {
                 return !page.devices || page.devices->call(device_rows_value(*page.api, c.rows));
             } else {

@@ -14,17 +14,21 @@
 
 #include "page_functions.hpp"
 #include "presenter/window_presenter.hpp"
+#include "talvex/result.hpp"
 #include "updater/event_queue.hpp"
 #include "updater/recorder.hpp"
 #include "updater/updater.hpp"
 
 namespace gui {
 
+// Keeps one service's record line; fails with the text to show once records are off.
+using KeepRecord = std::function<talvex::Result<void>(const updater::ServiceRecord&)>;
+
 class WindowSession {
 public:
-    // `sink` takes each service's record line; null: records are off.
-    WindowSession(updater::Environment environment,
-                  std::function<void(const updater::ServiceRecord&)> sink);
+    // `keep` takes each service's record line (null: records are off); `notices`, what is off
+    // from the start.
+    WindowSession(updater::Environment environment, KeepRecord keep, updater::Notices notices);
     ~WindowSession();
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
@@ -46,6 +50,8 @@ private:
     void next_frame();
     void take_events();
     void write_trace();
+    // A record was lost: the trace and the page say why.
+    void records_off(const std::string& text);
     // Makes the page calls that bring the page up to date.
     void show();
     bool call_page(const presenter::PageCall& call);

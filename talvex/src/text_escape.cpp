@@ -37,10 +37,33 @@ bool is_control(char32_t code_point) {
     return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
 }
 
+std::string code_point_escape(char32_t code_point) {
+    return hex_escape("\\u{%x}", static_cast<unsigned>(code_point));
+}
+
 // U+2028 and U+2029 end a line in JavaScript and in some readers of JSON lines.
 bool is_line_separator(char32_t code_point) { return code_point == 0x2028 || code_point == 0x2029; }
 
 }  // namespace
+
+bool moves_text(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+}
+
+std::string line_safe(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const auto first = utf8::decode_first(text);
+        if (first.value && moves_text(*first.value)) {
+            out += code_point_escape(*first.value);
+        } else {
+            out += text.substr(0, first.length);
+        }
+        text.remove_prefix(first.length);
+    }
+    return out;
+}
 
 std::string quoted(std::string_view text) { return "\"" + escaped(text) + "\""; }
 
@@ -55,8 +78,8 @@ std::string escaped(std::string_view text) {
         }
         if (const char* escape = short_escape(text.front())) {
             out += escape;
-        } else if (is_control(*first.value)) {
-            out += hex_escape("\\u{%x}", static_cast<unsigned>(*first.value));
+        } else if (is_control(*first.value) || moves_text(*first.value)) {
+            out += code_point_escape(*first.value);
         } else {
             out += text.substr(0, first.length);
         }

@@ -1,4 +1,5 @@
-// The bench screen as text at three terminal sizes with 1, 2, 8 and 16 devices.
+// The bench screen as text at 80x24, 40x12 and 100x30 with 1, 2, 4, 8 and 16 devices, its looks,
+// and how long texts, many rows and notices are fitted.
 
 #include "screen/device_rows_layout.hpp"
 
@@ -8,40 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_sample.hpp"
 #include "grid_text.hpp"
 #include "presenter/terminal_view.hpp"
 
 namespace cli::screen {
 namespace {
 
+using testing::bench;
 using testing::glyph_lines;
 using testing::style_lines;
-
-// A bench in every state a row can be in: transferring, completed, left alone, not connected.
-std::vector<updater::DeviceRow> bench(int count) {
-    std::vector<updater::DeviceRow> rows;
-    for (int i = 0; i < count; ++i) {
-        const std::string port = "/dev/ttyUSB" + std::to_string(i);
-        const std::string minor = std::to_string(i);
-        switch (i % 4) {
-            case 0:
-                rows.push_back({port, "VelkarDroneP5", "21.1." + minor + " -> 21.3.28",
-                                6.25 * i + 0.5, "12 sec / 30 sec / 42 sec", false});
-                break;
-            case 1:
-                rows.push_back({port, "VelkarDroneP5", "21.1." + minor + " -> 21.3.28", 100.0,
-                                "Update Complete", true});
-                break;
-            case 2:
-                rows.push_back({port, "VelkarDroneP6", "21.1." + minor + " -> 21.3.28", 0.0,
-                                "Reconnect with bootloader mode", true});
-                break;
-            default:
-                rows.push_back({port, "", "", 0.0, "Failed to Connect", true});
-        }
-    }
-    return rows;
-}
 
 // Trailing blanks dropped, and the blank lines after the last text.
 std::vector<std::string> trimmed(std::vector<std::string> lines) {
@@ -63,6 +40,20 @@ const std::vector<BenchCase> bench_cases = {
     {"one_device_80x24", {80, 24}, 1, {}},
     {"one_device_100x30", {100, 30}, 1, {}},
     {"one_device_40x12", {40, 12}, 1, {}},
+    {"devices_4_80x24",
+     {80, 24},
+     4,
+     {"", " USB0 VelkarDroneP5 21.1.0 -> 21.3.28   0.50%    12 sec / 30 sec / 42 sec",
+      " USB1 VelkarDroneP5 21.1.1 -> 21.3.28  100.00%   Update Complete",
+      " USB2 VelkarDroneP6 21.1.2 -> 21.3.28   0.00%    Reconnect with bootloader mode",
+      " USB3                                   0.00%    Failed to Connect"}},
+    // Too narrow for a gauge beside the status: one cell shows the outcome, or the gauge of a
+    // transfer under way; name and model stay.
+    {"devices_4_40x12",
+     {40, 12},
+     4,
+     {"", " USB0 VelkarDroneP5        0.50%", " USB1 VelkarDroneP5 Update Complete",
+      " USB2 VelkarDroneP6 Reconnect with boo…", " USB3               Failed to Connect"}},
     {"devices_2_80x24",
      {80, 24},
      2,
@@ -136,22 +127,23 @@ const std::vector<BenchCase> bench_cases = {
     {"devices_2_40x12",
      {40, 12},
      2,
-     {"", " USB0  0.50%   12 sec / 30 sec / 42 sec", " USB1 100.00%  Update Complete"}},
+     {"", " USB0 VelkarDroneP5        0.50%", " USB1 VelkarDroneP5 Update Complete"}},
     {"devices_8_40x12",
      {40, 12},
      8,
-     {"", " USB0  0.50%   12 sec / 30 sec / 42 sec", " USB1 100.00%  Update Complete",
-      " USB2  0.00%   Reconnect with bootloade", " USB3  0.00%   Failed to Connect",
-      " USB4  25.50%  12 sec / 30 sec / 42 sec", " USB5 100.00%  Update Complete",
-      " USB6  0.00%   Reconnect with bootloade", " USB7  0.00%   Failed to Connect"}},
+     {"", " USB0 VelkarDroneP5        0.50%", " USB1 VelkarDroneP5 Update Complete",
+      " USB2 VelkarDroneP6 Reconnect with boo…", " USB3               Failed to Connect",
+      " USB4 VelkarDroneP5       25.50%", " USB5 VelkarDroneP5 Update Complete",
+      " USB6 VelkarDroneP6 Reconnect with boo…", " USB7               Failed to Connect"}},
+    // More rows than lines: those that need a hand come first, none behind "+N more".
     {"devices_16_40x12",
      {40, 12},
      16,
-     {"", " USB0  0.50%   12 sec / 30 sec / 42 sec", " USB1 100.00%  Update Complete",
-      " USB2  0.00%   Reconnect with bootloade", " USB3  0.00%   Failed to Connect",
-      " USB4  25.50%  12 sec / 30 sec / 42 sec", " USB5 100.00%  Update Complete",
-      " USB6  0.00%   Reconnect with bootloade", " USB7  0.00%   Failed to Connect",
-      " USB8  50.50%  12 sec / 30 sec / 42 sec", " +7 more"}},
+     {"", " USB2  VelkarDroneP6 Reconnect with bo…", " USB3                Failed to Connect",
+      " USB6  VelkarDroneP6 Reconnect with bo…", " USB7                Failed to Connect",
+      " USB10 VelkarDroneP6 Reconnect with bo…", " USB11               Failed to Connect",
+      " USB14 VelkarDroneP6 Reconnect with bo…", " USB15               Failed to Connect",
+      " USB0  VelkarDroneP5       0.50%", " +7 more"}},
 };
 
 class BenchScreen : public ::testing::TestWithParam<BenchCase> {};
@@ -173,19 +165,29 @@ TEST_P(BenchScreen, ShowsOneLinePerDeviceInPlugOrder) {
 INSTANTIATE_TEST_SUITE_P(Sizes, BenchScreen, ::testing::ValuesIn(bench_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Texts in white, the gauge filled in green for its share and light grey for the rest.
-TEST(BenchScreen, DrawsTextsWhiteAndEachGaugeFilledByItsShare) {
-    std::vector<updater::DeviceRow> rows = bench(2);
+// Texts in the terminal's own colours, outcomes in their tone, the gauge filled in green for its
+// share and light grey for the rest; a notice in bold on the last line.
+TEST(BenchScreen, DrawsTextsPlainOutcomesInTheirToneAndEachGaugeFilledByItsShare) {
+    std::vector<updater::DeviceRow> rows = bench(3);
     rows[1].percent = 50.0;
-    const auto styles = style_lines(lay_out_device_rows({80, 4}, rows));
-    EXPECT_EQ(styles, (std::vector<std::string>{
-                          std::string(80, '.'),
-                          ".WWWW.WWWWWWWWWWWWW.WWWWWWWWWWWWWWWWW.DDDDDDDDDDDDDD."
-                          "WWWWWWWWWWWWWWWWWWWWWWWW...",
-                          ".WWWW.WWWWWWWWWWWWW.WWWWWWWWWWWWWWWWW.GGGGGGGDDDDDDD."
-                          "WWWWWWWWWWWWWWW............",
-                          std::string(80, '.'),
-                      }));
+    const auto styles = style_lines(
+        lay_out_device_rows({80, 6}, rows, {"Update records are off: No space left on device"}));
+    EXPECT_EQ(
+        styles,
+        (std::vector<std::string>{
+            std::string(80, '.'),
+            std::string(38, '.') + std::string(10, 'D') + std::string(32, '.'),
+            std::string(38, '.') + "GGGGGDDDDD." + std::string(15, 'C') + std::string(16, '.'),
+            std::string(38, '.') + std::string(10, 'D') + "." + std::string(30, 'F') + ".",
+            "................" + std::string(47, 'B') + ".................",
+            std::string(80, '.'),
+        }));
+}
+
+// A bench whose first row's socket has a 70-character label.
+std::vector<updater::DeviceRow> labelled(std::vector<updater::DeviceRow> rows) {
+    rows.front().place = "Bench A, upper shelf, left-hand hub, socket 1 (next to the power strip)";
+    return rows;
 }
 
 struct CutCase {
@@ -212,22 +214,52 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"narrow_line_cuts_at_the_edge",
                 {16, 4},
                 bench(2),
-                {"", " USB0  0.50%", " USB1 100.00%"}},
+                {"", " USB0 VelkarDr…", " USB1 VelkarDr…"}},
         CutCase{"other_port_names_and_accented_texts",
                 {60, 4},
                 {{"/dev/ttyACM0", "VelkarDroneP5", "1.0.0 -> 1.0.1", 10.0, "é ü", false},
                  {"COM7", "", "", 0.0, "", false}},
                 {"", " ACM0 VelkarDroneP5 1.0.0 -> 1.0.1     10.00%     é ü",
                  " COM7                                  0.00%"}},
-        CutCase{"longest_outcome_whole_before_the_model",
+        // Nothing in a label or a device's text reorders or breaks a line.
+        CutCase{"bidi_and_line_separators_shown_escaped",
+                {60, 4},
+                [] {
+                    auto rows = bench(2);
+                    rows[0].place = "A1\u202E";
+                    rows[0].status = "12 sec\u2028/ 30 sec";
+                    return rows;
+                }(),
+                {"", " A1\\u{202e} VelkarDroneP5   0.50%    12 sec\\u{2028}/ 30 sec",
+                 " USB1       VelkarDroneP5  100.00%   Update Complete"}},
+        // The count says how many of the rows left out need a hand.
+        CutCase{
+            "more_rows_in_need_than_lines_40x12",
+            {40, 12},
+            bench(40),
+            {"", " USB2  VelkarDroneP6 Reconnect with bo…",
+             " USB3                Failed to Connect", " USB6  VelkarDroneP6 Reconnect with bo…",
+             " USB7                Failed to Connect", " USB10 VelkarDroneP6 Reconnect with bo…",
+             " USB11               Failed to Connect", " USB14 VelkarDroneP6 Reconnect with bo…",
+             " USB15               Failed to Connect", " USB18 VelkarDroneP6 Reconnect with bo…",
+             " +31 more, 11 failed"}},
+        // A long label is cut in its own cell; every row's model and outcome stay whole.
+        CutCase{"long_hub_label_80x24",
+                {80, 24},
+                labelled(bench(4)),
+                {"", " Bench A, up… VelkarDroneP5     0.50%      12 sec / 30 sec / 42 sec",
+                 " USB1         VelkarDroneP5    100.00%     Update Complete",
+                 " USB2         VelkarDroneP6     0.00%      Reconnect with bootloader mode",
+                 " USB3                           0.00%      Failed to Connect"}},
+        // The versions give way first; the model stays.
+        CutCase{"longest_outcome_whole_beside_the_model",
                 {80, 5},
                 {{"/dev/ttyUSB0", "VelkarDroneP5", "21.1.5 -> 21.3.28", 42.5,
                   "12 sec / 16 sec / 28 sec", false},
                  {"/dev/ttyUSB1", "VelkarDroneP6", "", 0.0, "Can't find available firmware file",
                   true}},
-                {"", " USB0 21.1.5 -> 21.3.28     42.50%     12 sec / 16 sec / 28 sec",
-                 " USB1                       0.00%      Can't find available "
-                 "firmware file"}}),
+                {"", " USB0 VelkarDroneP5     42.50%     12 sec / 16 sec / 28 sec",
+                 " USB1 VelkarDroneP6     0.00%      Can't find available firmware file"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

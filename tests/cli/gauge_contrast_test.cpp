@@ -1,14 +1,20 @@
-// The gauge's percentage stays readable on both parts of the gauge: a contrast of at least 4.5:1
-// (the WCAG rule for text) between each label cell's colour and its background, in the palettes
-// the program meets, through the same choice of terminal colours the program makes.
+// Every text on screen stays readable: a contrast of at least 4.5:1 (the WCAG rule for text)
+// between each cell's colour and its background, in the palettes the program meets, on a dark and
+// on a light terminal, through the same choice of terminal colours the program makes. The
+// gauge's percentage on both parts of the gauge, and every cell of whole screens.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench_sample.hpp"
+#include "presenter/terminal_view.hpp"
 #include "screen/gauge.hpp"
 #include "terminal/palette.hpp"
 
@@ -19,7 +25,7 @@ struct Rgb {
     int red, green, blue;
 };
 
-// The 16 colours a theme sets: only the places the gauge can use matter (0, 2, 7).
+// The 16 colours a theme sets: only the places the screens can use matter (0, 2, 7).
 struct Palette {
     const char* name;
     int colours;  // what the terminal says it has
@@ -89,15 +95,93 @@ TEST_P(GaugeContrast, LabelIsReadableOnTheFilledAndTheEmptyPart) {
     EXPECT_EQ(label_cells, 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Palettes, GaugeContrast,
-    ::testing::Values(Palette{"xterm_16", 16, base({0, 0, 0}, {0, 205, 0}, {229, 229, 229})},
-                      Palette{"linux_console_8", 8, base({0, 0, 0}, {0, 170, 0}, {170, 170, 170})},
-                      Palette{"putty_16", 16, base({0, 0, 0}, {0, 187, 0}, {187, 187, 187})},
-                      // A theme whose green is too dark for any text: 256 colours leave it aside.
-                      Palette{"gnome_tango_256", 256,
-                              base({46, 52, 54}, {78, 154, 6}, {211, 215, 207})}),
-    [](const auto& info) { return std::string(info.param.name); });
+const auto palettes = ::testing::Values(
+    Palette{"xterm_16", 16, base({0, 0, 0}, {0, 205, 0}, {229, 229, 229})},
+    Palette{"xterm_256", 256, base({0, 0, 0}, {0, 205, 0}, {229, 229, 229})},
+    Palette{"linux_console_8", 8, base({0, 0, 0}, {0, 170, 0}, {170, 170, 170})},
+    Palette{"putty_16", 16, base({0, 0, 0}, {0, 187, 0}, {187, 187, 187})},
+    // A theme whose green is too dark for any text: 256 colours leave it aside.
+    Palette{"gnome_tango_256", 256, base({46, 52, 54}, {78, 154, 6}, {211, 215, 207})});
+
+INSTANTIATE_TEST_SUITE_P(Palettes, GaugeContrast, palettes,
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The terminal's own colours, which cells of the Default colour take.
+struct Theme {
+    const char* name;
+    Rgb text;
+    Rgb background;
+};
+
+constexpr std::array<Theme, 2> themes{Theme{"dark", {229, 229, 229}, {0, 0, 0}},
+                                      Theme{"light", {0, 0, 0}, {255, 255, 255}}};
+
+// The colours a cell shows in, reverse video applied.
+std::pair<Rgb, Rgb> shown_colours(const screen::Cell& cell, const Palette& palette,
+                                  const Theme& theme) {
+    const auto resolve = [&](screen::Colour colour, Rgb own) {
+        if (colour == screen::Colour::Default) return own;
+        return colour_of(palette, terminal::palette_place(colour, palette.colours));
+    };
+    Rgb text = resolve(cell.foreground, theme.text);
+    Rgb back = resolve(cell.background, theme.background);
+    if (cell.reverse) std::swap(text, back);
+    return {text, back};
+}
+
+// Screens with every look the program gives a text: a transfer, each outcome's tone, notices, and
+// rows left out of a bench with some that need a hand among them.
+std::vector<std::pair<std::string, presenter::TerminalView>> screens() {
+    std::vector<std::pair<std::string, presenter::TerminalView>> views;
+    const std::vector<std::string> notices{"Hub socket labels are off: not a regular file",
+                                           "Update records are off: No space left on device"};
+    for (const auto tone :
+         {updater::RowTone::Neutral, updater::RowTone::Complete, updater::RowTone::Failed}) {
+        presenter::TerminalView view;
+        view.single = {"VelkarDroneP5",
+                       "21.1.5 -> 21.3.28",
+                       {50.0, "50.00"},
+                       "Update Complete",
+                       "Waiting for connect New device.",
+                       tone};
+        view.notices = notices;
+        views.emplace_back("single tone " + std::to_string(static_cast<int>(tone)), view);
+    }
+    for (const int devices : {4, 16, 40}) {
+        presenter::TerminalView view;
+        view.rows = screen::testing::bench(devices);
+        view.notices = notices;
+        views.emplace_back(std::to_string(devices) + " devices", view);
+    }
+    return views;
+}
+
+class ScreenContrast : public ::testing::TestWithParam<Palette> {};
+
+TEST_P(ScreenContrast, EveryTextIsReadableOnADarkAndALightTerminal) {
+    const Palette& palette = GetParam();
+    for (const auto& [name, view] : screens()) {
+        for (const screen::Size size : {screen::Size{80, 24}, screen::Size{40, 12}}) {
+            const screen::CellGrid grid = presenter::lay_out(size, view);
+            for (const Theme& theme : themes) {
+                double lowest = 21.0;
+                for (int row = 0; row < size.rows; ++row) {
+                    for (int column = 0; column < size.columns; ++column) {
+                        const screen::Cell& cell = grid.at(column, row);
+                        if (cell.glyph == U' ') continue;
+                        const auto [text, back] = shown_colours(cell, palette, theme);
+                        lowest = std::min(lowest, contrast(text, back));
+                    }
+                }
+                EXPECT_GE(lowest, 4.5) << name << " at " << size.columns << "x" << size.rows
+                                       << " on a " << theme.name << " terminal";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, ScreenContrast, palettes,
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cli

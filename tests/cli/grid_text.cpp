@@ -23,15 +23,17 @@ std::string utf8(char32_t c) {
     return out;
 }
 
-// The gauge looks and the text colours get a letter only when whole; any other mix shows as '?'.
+// The gauge looks and the text looks get a letter only when whole; any other mix shows as '?'.
 char style_letter(const Cell& cell) {
     const Cell plain{.glyph = cell.glyph};
-    Cell white = plain;
-    white.foreground = Colour::White;
-    Cell green = plain;
-    green.foreground = Colour::Green;
-    Cell red = plain;
-    red.foreground = Colour::Red;
+    Cell complete = plain;
+    complete.foreground = Colour::Black;
+    complete.background = Colour::Green;
+    Cell failed = plain;
+    failed.bold = true;
+    failed.reverse = true;
+    Cell notice = plain;
+    notice.bold = true;
     Cell empty_gauge = plain;
     empty_gauge.foreground = Colour::Black;
     empty_gauge.background = Colour::LightGrey;
@@ -40,9 +42,9 @@ char style_letter(const Cell& cell) {
     filled_gauge.background = Colour::Green;
     filled_gauge.reverse_without_colours = true;
     if (cell == plain) return '.';
-    if (cell == white) return 'W';
-    if (cell == green) return 'E';
-    if (cell == red) return 'R';
+    if (cell == complete) return 'C';
+    if (cell == failed) return 'F';
+    if (cell == notice) return 'B';
     if (cell == filled_gauge) return 'G';
     if (cell == empty_gauge) return 'D';
     return '?';

@@ -11,9 +11,10 @@ namespace cli::screen::testing {
 // The glyphs of every line, trailing blanks kept.
 std::vector<std::string> glyph_lines(const CellGrid& grid);
 
-// One letter per cell: '.' default look, 'W' white text, 'E' green text, 'R' red text, 'G' the
-// gauge's filled part (black italic on green, reverse video without colours), 'D' its empty part
-// (black italic on light grey), '?' anything else.
+// One letter per cell: '.' the terminal's own look, 'C' a complete outcome (black on green), 'F'
+// one that needs a hand (bold, reverse video), 'B' a notice (bold), 'G' the gauge's filled part
+// (black italic on green, reverse video without colours), 'D' its empty part (black italic on
+// light grey), '?' anything else.
 std::vector<std::string> style_lines(const CellGrid& grid);
 
 // A line of `width` cells of `fill` holding `text` at column `left`.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,8 +35,11 @@ struct LayoutCase {
     Size size;
     SingleScreen screen;
     std::vector<Placement> glyphs;
-    std::vector<Placement> white_text;
+    // Letters of the looks other than the terminal's own (see style_lines); texts not named here
+    // take the terminal's own colours.
+    std::vector<Placement> looks;
     GaugeRows gauge;
+    std::vector<std::string> notices{};
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
@@ -45,10 +49,11 @@ std::vector<std::string> blank(Size size, char fill) {
                                     std::string(static_cast<std::size_t>(size.columns), fill));
 }
 
-void place(std::vector<std::string>& lines, const Placement& at, char only = '\0') {
-    auto& line = lines[static_cast<std::size_t>(at.row)];
-    const std::string text = only ? std::string(at.text.size(), only) : at.text;
-    line.replace(static_cast<std::size_t>(at.left), text.size(), text);
+// Over a line of one-byte cells: `text` takes as many bytes there as it has cells.
+void place(std::vector<std::string>& lines, const Placement& at) {
+    const auto cells = std::ranges::count_if(at.text, [](char c) { return (c & 0xC0) != 0x80; });
+    lines[static_cast<std::size_t>(at.row)].replace(static_cast<std::size_t>(at.left),
+                                                    static_cast<std::size_t>(cells), at.text);
 }
 
 std::vector<std::string> expected_glyphs(const LayoutCase& c) {
@@ -59,7 +64,7 @@ std::vector<std::string> expected_glyphs(const LayoutCase& c) {
 
 std::vector<std::string> expected_styles(const LayoutCase& c) {
     auto lines = blank(c.size, '.');
-    for (const auto& at : c.white_text) place(lines, at, 'W');
+    for (const auto& at : c.looks) place(lines, at);
     const GaugeRows& g = c.gauge;
     const std::string bar = std::string(static_cast<std::size_t>(g.filled), 'G') +
                             std::string(static_cast<std::size_t>(g.width - g.filled), 'D');
@@ -78,9 +83,7 @@ const std::vector<LayoutCase> layout_cases = {
       {8, 28, "Waiting for new device."},
       {13, 38, "0.0%"},
       {18, 29, "Press any key to exit."}},
-     {{6, 31, "velkar_updater_cli"},
-      {8, 28, "Waiting for new device."},
-      {18, 29, "Press any key to exit."}},
+     {},
      {10, 15, 0, 76}},
     {"long_model_wraps_80x24",
      {80, 24},
@@ -94,10 +97,7 @@ const std::vector<LayoutCase> layout_cases = {
       {8, 31, "21.1.5 -> 21.3.28"},
       {13, 38, "50%"},
       {18, 30, "Transfer first block"}},
-     {{6, 5, std::string(70, 'm')},
-      {7, 37, "second"},
-      {8, 31, "21.1.5 -> 21.3.28"},
-      {18, 30, "Transfer first block"}},
+     {},
      {10, 15, 38, 76}},
     {"one_line_rows_cut_40x12",
      {40, 12},
@@ -110,9 +110,7 @@ const std::vector<LayoutCase> layout_cases = {
       {4, 8, "Waiting for new device."},
       {6, 18, "100%"},
       {8, 4, "UpdateLocation UpdateLocation {"}},
-     {{3, 11, "velkar_updater_cli"},
-      {4, 8, "Waiting for new device."},
-      {8, 4, "UpdateLocation UpdateLocation {"}},
+     {},
      {5, 6, 36, 36}},
     {"large_200x60",
      {200, 60},
@@ -121,10 +119,47 @@ const std::vector<LayoutCase> layout_cases = {
       {19, 91, "21.1.5 -> 21.3.28"},
       {33, 97, "37.21%"},
       {46, 88, "12 sec / 30 sec / 42 sec"}},
-     {{13, 93, "VelkarDroneP5"},
-      {19, 91, "21.1.5 -> 21.3.28"},
-      {46, 88, "12 sec / 30 sec / 42 sec"}},
+     {},
      {25, 41, 73, 196}},
+    // An outcome shows in its tone; the notices stand in the blank band above the model.
+    {"outcome_and_notices_80x24",
+     {80, 24},
+     {"VelkarDroneP5",
+      "21.1.5 -> 21.3.28",
+      {100, "100"},
+      "Update Complete",
+      "",
+      updater::RowTone::Complete},
+     {{1, 20, "Hub socket labels are off: no such file"},
+      {2, 16, "Update records are off: No space left on device"},
+      {6, 33, "VelkarDroneP5"},
+      {8, 31, "21.1.5 -> 21.3.28"},
+      {13, 38, "100%"},
+      {18, 32, "Update Complete"}},
+     {{1, 20, std::string(39, 'B')}, {2, 16, std::string(47, 'B')}, {18, 32, std::string(15, 'C')}},
+     {10, 15, 76, 76},
+     {"Hub socket labels are off: no such file",
+      "Update records are off: No space left on device"}},
+    // Where they do not all fit, each notice keeps a line of its own, cut.
+    {"failed_outcome_and_cut_notices_40x12",
+     {40, 12},
+     {"VelkarDroneP5",
+      "21.1.5 -> 21.3.28",
+      {12.5, "12.50"},
+      "Device disconnected",
+      "Waiting for connect New device.",
+      updater::RowTone::Failed},
+     {{1, 2, "Hub socket labels are off: no such …"},
+      {2, 2, "Update records are off: No space le…"},
+      {3, 13, "VelkarDroneP5"},
+      {4, 11, "21.1.5 -> 21.3.28"},
+      {6, 17, "12.50%"},
+      {8, 10, "Device disconnected"},
+      {9, 4, "Waiting for connect New device."}},
+     {{1, 2, std::string(36, 'B')}, {2, 2, std::string(36, 'B')}, {8, 10, std::string(19, 'F')}},
+     {5, 6, 5, 36},
+     {"Hub socket labels are off: no such file",
+      "Update records are off: No space left on device"}},
     {"nothing_fits_4x4", {4, 4}, first_screen, {}, {}, {0, -1, 0, 0}},
     {"nothing_fits_40x3", {40, 3}, first_screen, {}, {}, {0, -1, 0, 0}},
     {"nothing_fits_0x0", {0, 0}, first_screen, {}, {}, {0, -1, 0, 0}},
@@ -134,7 +169,7 @@ class ScreenLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ScreenLayout, ShowsTextsAndGaugeWhereExpected) {
     const LayoutCase& c = GetParam();
-    const CellGrid grid = lay_out_screen(c.size, c.screen);
+    const CellGrid grid = lay_out_screen(c.size, c.screen, c.notices);
     EXPECT_EQ(grid.size(), c.size);
     EXPECT_EQ(glyph_lines(grid), expected_glyphs(c));
     EXPECT_EQ(style_lines(grid), expected_styles(c));

@@ -22,6 +22,8 @@ using namespace updater_test;
 using screen::testing::glyph_lines;
 using screen::testing::style_lines;
 
+using updater::RowTone;
+
 constexpr const char* first_status = "Press any key to exit.";
 constexpr const char* waiting = "Waiting for connect New device.";
 
@@ -29,12 +31,6 @@ TerminalView fold(const std::vector<updater::ServiceEvent>& events) {
     TerminalPresenter presenter(first_status);
     for (const auto& event : events) presenter.take(event);
     return presenter.view();
-}
-
-std::vector<updater::ServiceEvent> joined(std::vector<std::vector<updater::ServiceEvent>> lists) {
-    std::vector<updater::ServiceEvent> all;
-    for (auto& list : lists) all.insert(all.end(), list.begin(), list.end());
-    return all;
 }
 
 // --- The single-device screen after a list of events.
@@ -103,13 +99,13 @@ std::vector<SingleCase> single_cases() {
           ""}},
         {"Completed",
          flashed("/dev/ttyUSB0").events(),
-         {p5, versions, {100.0, "100"}, "Update Complete", ""}},
+         {p5, versions, {100.0, "100"}, "Update Complete", "", RowTone::Complete}},
         {"AlreadyComplete",
          ServiceScript("/dev/ttyUSB0")
              .identified_at(0)
              .ended(1201, Ending::AlreadyComplete)
              .events(),
-         {p5, versions, empty_gauge, "Update Complete", ""}},
+         {p5, versions, empty_gauge, "Update Complete", "", RowTone::Complete}},
         // A new device starts from a clean screen.
         {"NextDevice",
          joined({flashed("/dev/ttyUSB0").events(),
@@ -133,7 +129,7 @@ std::vector<SingleCase> single_cases() {
              .asked(2473, 320)
              .ended(2500, Ending::Disconnected)
              .events(),
-         {p5, versions, {12.5, "12.50"}, "Device disconnected", waiting}},
+         {p5, versions, {12.5, "12.50"}, "Device disconnected", waiting, RowTone::Failed}},
         {"NextDeviceClearsTheKeptReason",
          joined({left_alone(Ending::ApplicationMode).events(),
                  {at_ms(9, "/dev/ttyUSB0", updater::PortGone{})},
@@ -150,17 +146,28 @@ std::vector<SingleCase> single_cases() {
         {"ImagesFoundLaterChangeNothingElse",
          joined({left_alone(Ending::ApplicationMode).events(),
                  {at_ms(9, "", updater::FolderEmpty{false})}}),
-         {"", "", empty_gauge, "Reconnect with bootloader mode", waiting}},
+         {"", "", empty_gauge, "Reconnect with bootloader mode", waiting, RowTone::Failed}},
+        // Two devices, one pulled: the screen shows the one still plugged, and only it.
+        {"APullLeavesTheOtherDevicesOwnTransfer",
+         pulled_beside_a_transfer(),
+         {"VelkarDroneP6", "21.1.1 -> 21.3.28", {25.0, "25.00"}, "0 sec / 0 sec / 0 sec", ""}},
+        {"APullLeavesTheFinishedDevicesOutcome",
+         pulled_beside_an_update(),
+         {p5, versions, {100.0, "100"}, "Update Complete", "", RowTone::Complete}},
+        // The last device pulled leaves its screen up until the next is plugged.
+        {"TheLastDevicePulledLeavesItsScreen",
+         joined({pulled_beside_an_update(), {at_ms(2602, "/dev/ttyUSB0", updater::PortGone{})}}),
+         {p5, versions, {100.0, "100"}, "Update Complete", "", RowTone::Complete}},
     };
     // Every ending that leaves the device alone keeps its reason above what the program waits for.
     for (const Ending ending :
          {Ending::EarlyComplete, Ending::ApplicationMode, Ending::NoImageForModel, Ending::NoAnswer,
           Ending::UnknownModel, Ending::FailedToConnect, Ending::PortInUse, Ending::Disconnected,
           Ending::TimeLimit, Ending::NotCompleted}) {
-        cases.push_back(
-            {"LeftAlone_" + std::string(updater::ending_name(ending)),
-             left_alone(ending).events(),
-             {"", "", empty_gauge, std::string(updater::ending_text(ending)), waiting}});
+        cases.push_back({"LeftAlone_" + std::string(updater::ending_name(ending)),
+                         left_alone(ending).events(),
+                         {"", "", empty_gauge, std::string(updater::ending_text(ending)), waiting,
+                          RowTone::Failed}});
     }
     return cases;
 }
@@ -294,7 +301,7 @@ TEST_P(BenchRowsShown, FromTwoDevicesOn) {
 INSTANTIATE_TEST_SUITE_P(Events, BenchRowsShown, testing::ValuesIn(rows_cases()),
                          talvex::testing_support::CaseName{});
 
-TEST(BenchRowsShown, OutcomesAreGreenWhenCompleteRedWhenLeftAloneNeutralWhenStopped) {
+TEST(BenchRowsShown, OutcomesStandOutWhenCompleteOrLeftAloneNeutralWhenStopped) {
     const auto view =
         fold(joined({flashed("/dev/ttyUSB0").events(),
                      ServiceScript("/dev/ttyUSB1").ended(3, Ending::NoAnswer).events(),
@@ -305,11 +312,41 @@ TEST(BenchRowsShown, OutcomesAreGreenWhenCompleteRedWhenLeftAloneNeutralWhenStop
     EXPECT_EQ(view.rows[1].tone, updater::RowTone::Failed);
     EXPECT_EQ(view.rows[2].tone, updater::RowTone::Neutral);
     EXPECT_EQ(view.rows[3].tone, updater::RowTone::Neutral);
-    // In the rows' screen the outcome's letters carry its colour.
+    // In the rows' screen the outcome's letters carry its look.
     const auto styles = style_lines(lay_out({80, 24}, view));
-    EXPECT_NE(styles[1].find("EEEEEEEEEEEEEEE"), std::string::npos);  // "Update Complete"
-    EXPECT_NE(styles[2].find(std::string(25, 'R')), std::string::npos);
-    EXPECT_EQ(styles[3].find('R'), std::string::npos);
+    EXPECT_NE(styles[1].find("CCCCCCCCCCCCCCC"), std::string::npos);  // "Update Complete"
+    EXPECT_NE(styles[2].find(std::string(25, 'F')), std::string::npos);
+    EXPECT_EQ(styles[3].find('F'), std::string::npos);
+}
+
+// --- Notices: what is off shows on every screen, each kind on its own line.
+
+TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
+    updater::Notices at_start;
+    at_start.set(updater::Notice::Labels, "Hub socket labels are off: not a regular file");
+    TerminalPresenter presenter(first_status, at_start);
+    presenter.notice(updater::Notice::Records, "Update records are off: disk full");
+    const auto both_shown = [](const TerminalView& view) {
+        const auto lines = glyph_lines(lay_out({80, 24}, view));
+        const auto shows = [&](const std::string& text) {
+            return std::ranges::any_of(
+                lines, [&](const std::string& line) { return line.find(text) != line.npos; });
+        };
+        return shows("Hub socket labels are off: not a regular file") &&
+               shows("Update records are off: disk full");
+    };
+    EXPECT_TRUE(both_shown(presenter.view()));
+    for (const auto& event :
+         joined({ServiceScript("/dev/ttyUSB0").events(), ServiceScript("/dev/ttyUSB1").events()})) {
+        presenter.take(event);
+    }
+    ASSERT_TRUE(presenter.view().bench());
+    EXPECT_TRUE(both_shown(presenter.view()));
+    // A later loss replaces the records line; it adds none.
+    presenter.notice(updater::Notice::Records, "Update records are off: read-only");
+    EXPECT_EQ(presenter.view().notices,
+              (std::vector<std::string>{"Hub socket labels are off: not a regular file",
+                                        "Update records are off: read-only"}));
 }
 
 // --- Whole screens at several terminal sizes.

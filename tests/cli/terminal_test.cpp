@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "styled_cells.hpp"
 #include "tmux_session.hpp"
 
 namespace cli {
@@ -103,6 +104,14 @@ TEST(Terminal, FirstScreenShowsTheInitialTextsWithMouseCaptureOnAndTheCursorHidd
     EXPECT_EQ(lines[8], at_column(28, "Waiting for new device."));
     EXPECT_EQ(lines[13], at_column(38, "0.0%"));
     EXPECT_EQ(lines[18], at_column(29, "Press any key to exit."));
+    // The texts take the terminal's own colours, readable on a dark and a light terminal alike.
+    const auto styled = program.tmux().screen_with_attributes();
+    for (const std::size_t row : {6u, 8u, 18u}) {
+        for (const auto& cell : testing::styled_cells(styled[row])) {
+            EXPECT_EQ(cell.foreground, -1) << "line " << row;
+            EXPECT_EQ(cell.background, -1) << "line " << row;
+        }
+    }
     EXPECT_EQ(program.tmux().pane_format(
                   "#{alternate_on} #{mouse_all_flag} #{mouse_sgr_flag} #{cursor_flag}"),
               "1 1 1 0");

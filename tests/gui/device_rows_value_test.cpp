@@ -41,6 +41,18 @@ TEST(DeviceRowsValue, KeepsHostileTextsAsData) {
         R"("progress":100000,"status":"Update Complete","ended":true,"place":"","tone":""}])");
 }
 
+// A label or device text can neither reorder nor break the page's line: bidirectional controls
+// and line separators reach the page as \u{hex}, what else is in the text as it is.
+TEST(DeviceRowsValue, EscapesWhatWouldReorderOrBreakALine) {
+    const SciterApi& api = *SciterAPI();
+    updater::DeviceRow row{"/dev/ttyUSB0", "P5\u2028x", "", 0.0, "é\u202Eok", false};
+    row.place = "A1\u2066\u2069";
+    EXPECT_EQ(page_data(gui::device_rows_value(api, {row})),
+              R"([{"port":"/dev/ttyUSB0","model":"P5\\u{2028}x","versions":"","progress":0,)"
+              R"("status":"é\\u{202e}ok","ended":false,"place":"A1\\u{2066}\\u{2069}",)"
+              R"("tone":""}])");
+}
+
 TEST(DeviceRowsValue, NoRowsGiveNothingWhichThePageTakesForNoBench) {
     const SciterApi& api = *SciterAPI();
     EXPECT_EQ(gui::device_rows_value(api, {}).raw().type, SV_UNDEFINED);

@@ -295,6 +295,72 @@ TEST(Page, SeveralChangedRowsGoEachAloneNotTheTable) {
                   "/dev/ttyUSB2)"}));
 }
 
+// --- The single view shows the device still plugged, and only it.
+
+struct PullCase {
+    std::string name;
+    std::vector<updater::ServiceEvent> events;
+    SingleLines single;
+};
+void PrintTo(const PullCase& c, std::ostream* out) { *out << c.name; }
+
+class SingleViewAfterAPull : public testing::TestWithParam<PullCase> {};
+
+TEST_P(SingleViewAfterAPull, ShowsTheDeviceStillPlugged) {
+    WindowPresenter presenter;
+    for (const auto& event : GetParam().events) presenter.take(event);
+    EXPECT_EQ(presenter.wanted().single, GetParam().single);
+    // The page is brought to those lines once the bench gives way to the single view.
+    SingleLines page;
+    for (const auto& call : presenter.take_calls()) {
+        if (const auto* model = std::get_if<ShowModel>(&call)) page.model = model->text;
+        if (const auto* version = std::get_if<ShowVersion>(&call)) page.version = version->text;
+        if (const auto* status = std::get_if<ShowStatus>(&call)) page.status = status->text;
+        if (const auto* bar = std::get_if<ShowProgress>(&call)) page.progress = bar->thousandths;
+    }
+    EXPECT_EQ(page, GetParam().single);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoDevices, SingleViewAfterAPull,
+                         testing::Values(PullCase{"TheOtherTransferGoesOn",
+                                                  pulled_beside_a_transfer(),
+                                                  {"VelkarDroneP6", "21.1.1 -> 21.3.28", 25000,
+                                                   "Connect to /dev/ttyUSB1"}},
+                                         PullCase{"TheFinishedDeviceKeepsItsOutcome",
+                                                  pulled_beside_an_update(),
+                                                  {"VelkarDroneP5", "21.1.5 -> 21.3.28", 100000,
+                                                   "Update Complete"}}),
+                         talvex::testing_support::CaseName{});
+
+// A completed row reads 100 % on the page, whatever progress was told last.
+TEST(Page, CompletedRowsReadAHundredPercent) {
+    WindowPresenter presenter;
+    for (const auto& event :
+         joined({flashed("/dev/ttyUSB0", 50).events(), flashed("/dev/ttyUSB1", 50).events()})) {
+        presenter.take(event);
+    }
+    const auto rows = presenter.wanted().rows;
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) EXPECT_EQ(row.percent, 100.0) << row.port;
+}
+
+// --- Notices: what is off shows on the page in either view, each kind on its own line.
+
+TEST(Page, LabelsAndRecordsOffShowInBothViews) {
+    updater::Notices at_start;
+    at_start.set(updater::Notice::Records, "Update records are off: disk full");
+    WindowPresenter presenter(at_start);
+    EXPECT_EQ(calls_after(presenter, {}),
+              (std::vector<std::string>{"onNotices(Update records are off: disk full)"}));
+    presenter.notice(updater::Notice::Labels, "Hub socket labels are off: not a regular file");
+    const auto calls = calls_after(presenter, joined({ServiceScript("/dev/ttyUSB0").events(),
+                                                      ServiceScript("/dev/ttyUSB1").events()}));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(),
+              "onNotices(Hub socket labels are off: not a regular file\n"
+              "Update records are off: disk full)");
+}
+
 // Four devices plugged out of socket order: the window's table lists them by socket, each called
 // by its socket's label where the bench has one, else by its socket.
 struct SocketsCase {

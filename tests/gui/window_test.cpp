@@ -214,6 +214,32 @@ TEST_F(WaitingProgram, SixteenBenchRowsFitTheWindowWithEveryColumnWhole) {
     program_->probe("eval onDevices(null), 0");
 }
 
+// What is off stands above either view, one notice a line, and goes when nothing is.
+TEST_F(WaitingProgram, NoticesStandOverTheSingleViewAndTheBench) {
+    // The notices' text, and the lines it takes on the page (0 when hidden).
+    const std::string shown =
+        "JSON.stringify([$('#notices').textContent, "
+        "Math.round($('#notices').getBoundingClientRect().height / window.oneLine)])";
+    ASSERT_EQ(program_->probe("eval onNotices('x'), "
+                              "window.oneLine = $('#notices').getBoundingClientRect().height, "
+                              "window.oneLine > 0"),
+              std::vector<std::string>{"value true"});
+    const std::string two_notices =
+        R"(value ["Hub socket labels are off: a\nUpdate records are off: b",2])";
+    EXPECT_EQ(program_->probe("eval onNotices('Hub socket labels are off: a\\nUpdate records are "
+                              "off: b'), " +
+                              shown),
+              std::vector<std::string>{two_notices});
+    const std::string two = R"([{"port":"/dev/ttyUSB1","model":"","versions":"","progress":0,)"
+                            R"("status":"","ended":false},)"
+                            R"({"port":"/dev/ttyUSB0","model":"","versions":"","progress":0,)"
+                            R"("status":"","ended":false}])";
+    EXPECT_EQ(program_->probe("eval onDevices(" + two + "), " + shown),
+              std::vector<std::string>{two_notices});
+    EXPECT_EQ(program_->probe("eval onDevices(null), onNotices(''), " + shown),
+              std::vector<std::string>{R"(value ["",0])"});
+}
+
 TEST_F(WaitingProgram, ExecTaskWithThreeArgumentsGivesTheErrorAndStartsNoWorker) {
     program_->process().drain(Stream::Out, 0ms);
     EXPECT_EQ(program_->probe("eval view.exec_task(1, 2, 3)"),
@@ -226,6 +252,29 @@ TEST_F(WaitingProgram, OtherMethodsAreDeclined) {
     EXPECT_EQ(
         program_->probe("eval view.exec_other(1, 2, 3, 4)"),
         std::vector<std::string>{"error Error: view.exec_other is not a method of this window"});
+}
+
+// A small bench screen with no window manager to fit the window (this test's X server is 800 by
+// 480 and has none): the window fits the screen, where it would stand 960 by 600.
+TEST(SmallScreen, TheWindowFitsTheScreenWithoutAWindowManager) {
+    XSession x;
+    const auto [screen_width, screen_height] = x.screen_size();
+    if (screen_width >= 960 || screen_height >= 600) {
+        GTEST_SKIP() << "needs a screen smaller than the window's default size";
+    }
+    Installation installation;
+    installation.add_firmware("a.bin", std::string(40, 'x'));
+    RunningUpdater program(installation);
+    const auto window = x.find_window(program.process().pid(), kStartLimit);
+    ASSERT_TRUE(window.has_value()) << "no window appeared";
+    EXPECT_EQ(x.wait_for_title(*window, "VELKAR UPDATER", kStartLimit), "VELKAR UPDATER");
+    const auto [left, top] = x.position(*window);
+    const auto [width, height] = x.size(*window);
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(left + width, screen_width);
+    EXPECT_LE(top + height, screen_height);
+    EXPECT_TRUE(x.resizable(*window));
 }
 
 // An empty or missing firmware folder.
@@ -291,6 +340,8 @@ TEST(Options, FirmwareFolderAndUnkeptRecordsAreHonoured) {
         20s);
     ASSERT_TRUE(said.has_value());
     EXPECT_NE(said->back().find("/proc/velkar"), std::string::npos) << said->back();
+    // The page says so too, over whichever view it shows.
+    EXPECT_EQ(program.wait_for_text("notices", said->back(), 20s), said->back());
 }
 
 // Without a window manager (the test's X server has none) the request is what can be seen.

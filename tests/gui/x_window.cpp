@@ -100,6 +100,19 @@ std::pair<int, int> XSession::size(Window window) {
     return {attributes.width, attributes.height};
 }
 
+std::pair<int, int> XSession::position(Window window) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+std::pair<int, int> XSession::screen_size() {
+    const int screen = DefaultScreen(display_);
+    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
 bool XSession::resizable(Window window) {
     XSizeHints hints{};
     long supplied = 0;

@@ -25,6 +25,9 @@ public:
     std::string wait_for_title(Window window, const std::string& expected,
                                std::chrono::milliseconds limit);
     std::pair<int, int> size(Window window);
+    // The window's top left corner on the screen, and the screen's size.
+    std::pair<int, int> position(Window window);
+    std::pair<int, int> screen_size();
     // False when the window fixes its size (equal minimum and maximum size hints).
     bool resizable(Window window);
     // Whether the window asks its window manager for the whole screen (_NET_WM_STATE).

@@ -109,4 +109,44 @@ inline ServiceScript flashed(const std::string& port, std::int64_t step_ms = 1,
     return script.complete_said(ms + step_ms, Ending::Completed);
 }
 
+// A P6 at 21.1.1 whose transfer has reached block `index` of 2560: its first block went 2,402 ms
+// after `start`, the request came 183 ms later (past both programs' progress intervals).
+inline ServiceScript p6_transfer(const std::string& port, std::int64_t start, std::uint16_t index) {
+    ServiceScript script(port, {});
+    script.add(start, updater::Connected{})
+        .add(start + 1201,
+             updater::Identified{talvex::system::ModelNumber::VelkarDroneP6,
+                                 talvex::system::Version{.build = 1, .minor = 1, .major = 21},
+                                 talvex::system::ModeUpdate::Ready})
+        .add(start + 1201, image_chosen())
+        .first_block_at(start + 2402);
+    return script.asked(start + 2585, index);
+}
+
+inline std::vector<ServiceEvent> joined(std::vector<std::vector<ServiceEvent>> lists) {
+    std::vector<ServiceEvent> all;
+    for (auto& list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+// Two devices served side by side, then one pulled: the P6 on /dev/ttyUSB1 goes on at block 640
+// while the P5 on /dev/ttyUSB0, at block 222, is pulled.
+inline std::vector<ServiceEvent> pulled_beside_a_transfer() {
+    return joined({p6_transfer("/dev/ttyUSB1", 0, 640).events(),
+                   ServiceScript("/dev/ttyUSB0")
+                       .identified_at(0)
+                       .first_block_at(2402)
+                       .asked(2600, 222)
+                       .ended(2700, Ending::Disconnected)
+                       .events(),
+                   {at_ms(2701, "/dev/ttyUSB0", updater::PortGone{})}});
+}
+
+// The P5 on /dev/ttyUSB0 updated, then the P6 on /dev/ttyUSB1 pulled at block 130.
+inline std::vector<ServiceEvent> pulled_beside_an_update() {
+    return joined({flashed("/dev/ttyUSB0").events(),
+                   p6_transfer("/dev/ttyUSB1", 10, 130).ended(2600, Ending::Disconnected).events(),
+                   {at_ms(2601, "/dev/ttyUSB1", updater::PortGone{})}});
+}
+
 }  // namespace updater_test

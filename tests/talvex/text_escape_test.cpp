@@ -65,5 +65,35 @@ TEST(JsonString, EscapesTheLineAndParagraphSeparators) {
     EXPECT_EQ(talvex::text::json_string("a\u2028b\u2029"), "\"a\\u2028b\\u2029\"");
 }
 
+// Characters that would reorder or break a shown line: escaped for people, on screens and pages
+// alike; the rest of the text as it is.
+struct LineCase {
+    const char* name;
+    std::string text;
+    std::string line_safe;
+};
+
+class LineEscapes : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineEscapes, OnAScreenLineAndForPeople) {
+    EXPECT_EQ(talvex::text::line_safe(GetParam().text), GetParam().line_safe);
+    EXPECT_EQ(talvex::text::escaped(GetParam().text), GetParam().line_safe);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineEscapes,
+    testing::Values(LineCase{"right_to_left_override", "A1\u202Egnp.exe", "A1\\u{202e}gnp.exe"},
+                    LineCase{"every_embedding_and_override", "\u202A\u202B\u202C\u202D",
+                             "\\u{202a}\\u{202b}\\u{202c}\\u{202d}"},
+                    LineCase{"isolates", "\u2066x\u2067y\u2068z\u2069",
+                             "\\u{2066}x\\u{2067}y\\u{2068}z\\u{2069}"},
+                    LineCase{"marks", "\u200E\u200F\u061C", "\\u{200e}\\u{200f}\\u{61c}"},
+                    LineCase{"line_and_paragraph_separators", "a\u2028b\u2029c",
+                             "a\\u{2028}b\\u{2029}c"},
+                    LineCase{"neighbours_kept", "\u2027\u202F\u2065\u206A\u200D",
+                             "\u2027\u202F\u2065\u206A\u200D"},
+                    LineCase{"plain_utf8_kept", "Zürich-€-😀", "Zürich-€-😀"}),
+    testing_support::CaseName());
+
 }  // namespace
 }  // namespace talvex::text

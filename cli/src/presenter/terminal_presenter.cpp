@@ -24,38 +24,54 @@ std::string percent_text(std::uint16_t index, std::uint16_t count) {
     return text;
 }
 
-TerminalPresenter::TerminalPresenter(std::string first_status)
-    : first_status_(std::move(first_status)) {
-    view_.single = screen::SingleScreen{.model = "velkar_updater_cli",
-                                        .version = "Waiting for new device.",
-                                        .gauge = {},
-                                        .status = first_status_,
-                                        .follow_up = {}};
+TerminalPresenter::TerminalPresenter(std::string first_status, updater::Notices notices)
+    : notices_(std::move(notices)), first_status_(std::move(first_status)) {
+    resting_ = screen::SingleScreen{.model = "velkar_updater_cli",
+                                    .version = "Waiting for new device.",
+                                    .gauge = {},
+                                    .status = first_status_,
+                                    .follow_up = {}};
+    view_.single = resting_;
+    view_.notices = notices_.lines();
 }
 
 void TerminalPresenter::take(const updater::ServiceEvent& event) {
     std::visit([&](const auto& fact) { on(event.port, event.at, fact); }, event.fact);
     view_.rows = rows_.rows();
+    view_.single = standing_screen();
+}
+
+void TerminalPresenter::notice(updater::Notice kind, std::string text) {
+    notices_.set(kind, std::move(text));
+    view_.notices = notices_.lines();
+}
+
+const screen::SingleScreen& TerminalPresenter::standing_screen() const {
+    if (view_.rows.size() == 1) {
+        if (const auto found = screens_.find(view_.rows.front().port); found != screens_.end())
+            return found->second;
+    }
+    return resting_;
 }
 
 void TerminalPresenter::say(const Port& port, std::string text) {
     rows_.status(port, text);
-    view_.single.status = std::move(text);
-    view_.single.follow_up.clear();
+    auto& screen = screen_of(port);
+    screen.status = std::move(text);
+    screen.follow_up.clear();
+    screen.tone = updater::RowTone::Neutral;
 }
 
 void TerminalPresenter::progress(const Port& port, double percent, std::string label) {
     rows_.progress(port, percent);
-    view_.single.gauge = screen::GaugeValue{percent, std::move(label)};
+    screen_of(port).gauge = screen::GaugeValue{percent, std::move(label)};
 }
 
 void TerminalPresenter::on(const Port& port, Nanos, const updater::Opening& opening) {
     transfers_.opening(port);
     rows_.opening(port, opening);
     // A new device starts from a clean screen.
-    view_.single.model.clear();
-    view_.single.version.clear();
-    view_.single.gauge = {};
+    screens_[port] = {};
     say(port, "Connect to : " + port);
 }
 
@@ -73,13 +89,13 @@ void TerminalPresenter::on(const Port& port, Nanos, const updater::InformationRe
 void TerminalPresenter::on(const Port& port, Nanos, const updater::Identified& identified) {
     transfers_.identified(port, identified);
     rows_.model(port, updater::model_text(identified));
-    view_.single.model = updater::model_text(identified);
+    screen_of(port).model = updater::model_text(identified);
 }
 
 void TerminalPresenter::on(const Port& port, Nanos, const updater::ImageChosen& image) {
     const auto text = transfers_.image_chosen(port, image);
     rows_.versions(port, text);
-    view_.single.version = text;
+    screen_of(port).version = text;
 }
 
 void TerminalPresenter::on(const Port&, Nanos, const updater::LocationAsked&) {}
@@ -117,9 +133,11 @@ void TerminalPresenter::on(const Port& port, Nanos at, const updater::Asked& ask
 void TerminalPresenter::on(const Port& port, Nanos, const updater::Ended& ended) {
     rows_.ended(port, ended.ending);
     transfers_.ended(port);
-    view_.single.status = std::string(updater::ending_text(ended.ending));
+    auto& screen = screen_of(port);
+    screen.status = std::string(updater::ending_text(ended.ending));
+    screen.tone = updater::tone_of(ended.ending);
     // A device left alone keeps its reason on screen, above what the program waits for now.
-    view_.single.follow_up = updater::is_complete(ended.ending) ? "" : waiting_for_new_device;
+    screen.follow_up = updater::is_complete(ended.ending) ? "" : waiting_for_new_device;
 }
 
 void TerminalPresenter::on(const Port&, Nanos, const updater::CatalogueRead& read) {
@@ -128,11 +146,12 @@ void TerminalPresenter::on(const Port&, Nanos, const updater::CatalogueRead& rea
 
 void TerminalPresenter::on(const Port&, Nanos, const updater::FolderEmpty& folder) {
     if (folder.empty) {
-        view_.single.status = no_firmware_files;
-        view_.single.follow_up = folder_.empty() ? "" : "Looked in " + folder_;
-    } else if (view_.single.status == no_firmware_files) {
-        view_.single.status = first_status_;
-        view_.single.follow_up.clear();
+        resting_.status = no_firmware_files;
+        resting_.follow_up = folder_.empty() ? "" : "Looked in " + folder_;
+        resting_.tone = updater::RowTone::Neutral;
+    } else if (resting_.status == no_firmware_files) {
+        resting_.status = first_status_;
+        resting_.follow_up.clear();
     }
 }
 
@@ -142,6 +161,13 @@ void TerminalPresenter::on(const Port& port, Nanos, const updater::PortWaiting&)
     rows_.waiting(port);
 }
 
-void TerminalPresenter::on(const Port& port, Nanos, const updater::PortGone&) { rows_.gone(port); }
+// The screen a device leaves stays up until another device is plugged.
+void TerminalPresenter::on(const Port& port, Nanos, const updater::PortGone&) {
+    rows_.gone(port);
+    if (const auto found = screens_.find(port); found != screens_.end()) {
+        resting_ = std::move(found->second);
+        screens_.erase(found);
+    }
+}
 
 }  // namespace cli::presenter

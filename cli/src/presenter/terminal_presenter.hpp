@@ -3,10 +3,12 @@
 // screen shows. Its texts, its report intervals (70 ms), its percentage text and what it keeps on
 // screen once a device is left alone are the terminal program's own.
 
+#include <map>
 #include <string>
 
 #include "presenter/terminal_view.hpp"
 #include "updater/bench_rows.hpp"
+#include "updater/notices.hpp"
 #include "updater/port_transfers.hpp"
 #include "updater/service_events.hpp"
 
@@ -20,12 +22,13 @@ std::string percent_text(std::uint16_t index, std::uint16_t count);
 
 class TerminalPresenter {
 public:
-    // `first_status` stands under the gauge until the engine says something.
-    explicit TerminalPresenter(std::string first_status);
+    // `first_status` stands under the gauge until the engine says something; `notices`, what is
+    // off from the start.
+    explicit TerminalPresenter(std::string first_status, updater::Notices notices = {});
 
     void take(const updater::ServiceEvent& event);
-    // The record could not be kept: said under the status, where the follow-up stands.
-    void records_off(std::string text) { view_.single.follow_up = std::move(text); }
+    // Records or labels are off: said on every screen from now on.
+    void notice(updater::Notice kind, std::string text);
     const TerminalView& view() const { return view_; }
 
 private:
@@ -51,8 +54,16 @@ private:
 
     void say(const Port& port, std::string text);
     void progress(const Port& port, double percent, std::string label);
+    // The single-device screen of a port's service.
+    screen::SingleScreen& screen_of(const Port& port) { return screens_[port]; }
+    // With one device plugged its own screen stands, never another's; with none, the screen the
+    // last one left, or the start screen.
+    const screen::SingleScreen& standing_screen() const;
 
     TerminalView view_;
+    std::map<Port, screen::SingleScreen> screens_;
+    screen::SingleScreen resting_;
+    updater::Notices notices_;
     updater::BenchRows rows_;
     updater::PortTransfers transfers_{updater::PaceRule{70, 70}};
     std::string first_status_;

@@ -1,7 +1,8 @@
 #pragma once
 // Everything the terminal program shows, as data: the single-device screen and, from two devices
-// on, the rows of the bench in its place.
+// on, the rows of the bench in its place; standing notices on either.
 
+#include <string>
 #include <vector>
 
 #include "screen/cell_grid.hpp"
@@ -13,6 +14,7 @@ namespace cli::presenter {
 struct TerminalView {
     screen::SingleScreen single;
     std::vector<updater::DeviceRow> rows;
+    std::vector<std::string> notices;
 
     bool bench() const { return rows.size() >= 2; }
     bool operator==(const TerminalView&) const = default;

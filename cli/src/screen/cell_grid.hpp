@@ -6,15 +6,9 @@
 
 namespace cli::screen {
 
-// Places in the terminal's 16-colour palette; Default keeps the terminal's own colour.
-enum class Colour : std::int8_t {
-    Default = -1,
-    Black = 0,
-    Red = 1,
-    Green = 2,
-    LightGrey = 7,
-    White = 15
-};
+// Places in the terminal's 16-colour palette; Default keeps the terminal's own colour. A colour
+// is only ever set in pairs (text and background) whose contrast holds on any terminal theme.
+enum class Colour : std::int8_t { Default = -1, Black = 0, Green = 2, LightGrey = 7 };
 
 struct Cell {
     char32_t glyph = U' ';
@@ -22,11 +16,19 @@ struct Cell {
     Colour background = Colour::Default;
     bool bold = false;
     bool italic = false;
+    bool reverse = false;
     // Shown in reverse video on a terminal without colours, where its background would not show.
     bool reverse_without_colours = false;
 
     bool operator==(const Cell&) const = default;
 };
+
+// `glyph` in the look of `look` (a cell whose glyph is left aside).
+inline Cell styled(char32_t glyph, const Cell& look) {
+    Cell cell = look;
+    cell.glyph = glyph;
+    return cell;
+}
 
 struct Size {
     int columns = 0;

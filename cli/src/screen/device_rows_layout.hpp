@@ -1,7 +1,9 @@
 #pragma once
-// The bench screen: one line per device in plug order (port, model, "device -> image" versions, a
-// gauge with its percentage, the status or time text), laid out with no terminal involved.
+// The bench screen: one line per device in the rows' order (name, model, "device -> image"
+// versions, a gauge with its percentage, the status or time text), laid out with no terminal
+// involved.
 
+#include <string>
 #include <vector>
 
 #include "screen/cell_grid.hpp"
@@ -9,7 +11,9 @@
 
 namespace cli::screen {
 
-// Rows that do not fit end in a "+N more" line.
-CellGrid lay_out_device_rows(Size size, const std::vector<updater::DeviceRow>& rows);
+// When the rows do not all fit, those that need a hand come first and the rest end in a "+N more"
+// line; the notices stand on the last lines.
+CellGrid lay_out_device_rows(Size size, const std::vector<updater::DeviceRow>& rows,
+                             const std::vector<std::string>& notices = {});
 
 }  // namespace cli::screen

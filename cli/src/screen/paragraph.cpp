@@ -52,16 +52,15 @@ std::vector<std::u32string> wrap_paragraph(std::string_view text, int width) {
     return lines;
 }
 
-void draw_paragraph(CellGrid& grid, Rect area, std::string_view text) {
+void draw_paragraph(CellGrid& grid, Rect area, std::string_view text, const Cell& look) {
     const auto lines = wrap_paragraph(text, area.width);
     const int shown = std::min(static_cast<int>(lines.size()), area.height);
     for (int row = 0; row < shown; ++row) {
         const auto& line = lines[static_cast<std::size_t>(row)];
         const int offset = (area.width - static_cast<int>(line.size())) / 2;
         for (std::size_t i = 0; i < line.size(); ++i) {
-            Cell& cell = grid.at(area.left + offset + static_cast<int>(i), area.top + row);
-            cell.glyph = line[i];
-            cell.foreground = Colour::White;
+            grid.at(area.left + offset + static_cast<int>(i), area.top + row) =
+                styled(line[i], look);
         }
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A centred, word-wrapped white paragraph, as the three text rows of the screen show it.
+// A centred, word-wrapped paragraph, as the text rows of the screen show it.
 
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ namespace cli::screen {
 // than the width is cut across lines, and blanks at the start of every displayed line are dropped.
 std::vector<std::u32string> wrap_paragraph(std::string_view text, int width);
 
-// Lines beyond the area's height are cut off.
-void draw_paragraph(CellGrid& grid, Rect area, std::string_view text);
+// Lines beyond the area's height are cut off. The text's cells take `look`.
+void draw_paragraph(CellGrid& grid, Rect area, std::string_view text, const Cell& look = {});
 
 }  // namespace cli::screen

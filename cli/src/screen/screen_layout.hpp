@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screen/cell_grid.hpp"
+#include "updater/device_rows.hpp"
 
 namespace cli::screen {
 
@@ -17,18 +18,21 @@ struct GaugeValue {
 
 // The single-device screen: three texts, the gauge, and a `follow_up` line kept right under the
 // status (what the program waits for after a device was left alone, or the folder that held no
-// image); empty when there is nothing to add.
+// image); empty when there is nothing to add. `tone` marks a status that is an outcome.
 struct SingleScreen {
     std::string model;
     std::string version;
     GaugeValue gauge;
     std::string status;
     std::string follow_up;
+    updater::RowTone tone = updater::RowTone::Neutral;
 
     bool operator==(const SingleScreen&) const = default;
 };
 
 // A follow-up line stands right under the status, which then may use the blank row below it.
-CellGrid lay_out_screen(Size size, const SingleScreen& screen);
+// Standing notices take the blank band above the model.
+CellGrid lay_out_screen(Size size, const SingleScreen& screen,
+                        const std::vector<std::string>& notices = {});
 
 }  // namespace cli::screen

@@ -1,5 +1,6 @@
 #include "screen/text_cells.hpp"
 
+#include "talvex/text_escape.hpp"
 #include "talvex/utf8.hpp"
 
 namespace cli::screen {
@@ -17,9 +18,22 @@ std::u32string to_cells(std::string_view utf8) {
     while (!utf8.empty()) {
         const talvex::utf8::CodePoint first = talvex::utf8::decode_first(utf8);
         const char32_t c = first.value.value_or(replacement);
-        cells.push_back(is_control(c) ? U' ' : c);
+        if (talvex::text::moves_text(c)) {
+            for (const char escape : talvex::text::line_safe(utf8.substr(0, first.length)))
+                cells.push_back(static_cast<char32_t>(escape));
+        } else {
+            cells.push_back(is_control(c) ? U' ' : c);
+        }
         utf8.remove_prefix(first.length);
     }
+    return cells;
+}
+
+std::u32string cut_to(std::u32string cells, int width) {
+    if (width <= 0) return {};
+    if (static_cast<int>(cells.size()) <= width) return cells;
+    cells.resize(static_cast<std::size_t>(width));
+    cells.back() = U'…';
     return cells;
 }
 

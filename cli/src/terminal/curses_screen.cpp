@@ -13,7 +13,7 @@ namespace {
 
 // Without colours (a VT220 or a serial console) reverse video is what sets a cell apart.
 attr_t attributes(const screen::Cell& cell) {
-    const bool reverse = cell.reverse_without_colours && !has_colors();
+    const bool reverse = cell.reverse || (cell.reverse_without_colours && !has_colors());
     return (cell.bold ? WA_BOLD : WA_NORMAL) | (cell.italic ? WA_ITALIC : WA_NORMAL) |
            (reverse ? WA_REVERSE : WA_NORMAL);
 }

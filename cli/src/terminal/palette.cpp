@@ -18,9 +18,7 @@ short palette_place(screen::Colour colour, int colours) {
                 break;
         }
     }
-    // On a terminal of 8 colours, a bright colour falls back to its dim twin (white to 7).
-    const auto place = static_cast<short>(colour);
-    return place < colours ? place : static_cast<short>(place - 8);
+    return static_cast<short>(colour);
 }
 
 }  // namespace cli::terminal

@@ -25,6 +25,8 @@ std::string describe(const PageCall& call) {
                 return "onProgress(" + std::to_string(c.thousandths) + ")";
             } else if constexpr (std::is_same_v<C, ShowStatus>) {
                 return "onStatus(" + c.text + ")";
+            } else if constexpr (std::is_same_v<C, ShowNotices>) {
+                return "onNotices(" + c.text + ")";
             } else if constexpr (std::is_same_v<C, ShowRows>) {
                 std::string text = "onDevices(";
                 for (std::size_t i = 0; i < c.rows.size(); ++i) {

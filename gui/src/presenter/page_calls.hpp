@@ -28,6 +28,10 @@ struct ShowStatus {  // onStatus
     std::string text;
     bool operator==(const ShowStatus&) const = default;
 };
+struct ShowNotices {  // onNotices: the standing notices, one a line; empty for none
+    std::string text;
+    bool operator==(const ShowNotices&) const = default;
+};
 // onDevices: the whole table of a bench; fewer than two rows put the single view back.
 struct ShowRows {
     std::vector<updater::DeviceRow> rows;
@@ -40,7 +44,8 @@ struct ShowRow {
     bool operator==(const ShowRow&) const = default;
 };
 
-using PageCall = std::variant<ShowModel, ShowVersion, ShowProgress, ShowStatus, ShowRows, ShowRow>;
+using PageCall =
+    std::variant<ShowModel, ShowVersion, ShowProgress, ShowStatus, ShowNotices, ShowRows, ShowRow>;
 
 // "onStatus(Update Complete)", "onDeviceRow(1, ttyUSB1)": a call as a line, for tests and traces.
 std::string describe(const PageCall& call);

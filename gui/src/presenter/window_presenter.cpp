@@ -42,9 +42,22 @@ void WindowPresenter::take(const updater::ServiceEvent& event) {
 }
 
 PageState WindowPresenter::wanted() const {
-    PageState wanted = wanted_;
-    wanted.rows = rows_.rows();
-    return wanted;
+    return PageState{standing(), rows_.rows(), notices_text()};
+}
+
+std::string WindowPresenter::notices_text() const {
+    std::string text;
+    for (const auto& line : notices_.lines()) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+const SingleLines& WindowPresenter::standing() const {
+    const auto& rows = rows_.rows();
+    if (rows.size() == 1) {
+        if (const auto found = devices_.find(rows.front().port); found != devices_.end())
+            return found->second;
+    }
+    return resting_;
 }
 
 std::vector<std::string> WindowPresenter::take_trace() { return std::exchange(trace_, {}); }
@@ -57,17 +70,18 @@ void WindowPresenter::trace(const Port& port, std::string line) {
 
 void WindowPresenter::status(const Port& port, std::string text) {
     rows_.status(port, text);
-    wanted_.status = std::move(text);
+    devices_[port].status = std::move(text);
 }
 
 void WindowPresenter::progress(const Port& port, std::int64_t value) {
     rows_.progress(port, static_cast<double>(value) / 1000.0);
-    wanted_.progress = value;
+    devices_[port].progress = value;
 }
 
 void WindowPresenter::on(const Port& port, Nanos, const updater::Opening& opening) {
     transfers_.opening(port);
     rows_.opening(port, opening);
+    devices_[port] = {};
     trace(port, "Connect to : " + port);
     status(port, "Connect to " + port);
 }
@@ -83,13 +97,13 @@ void WindowPresenter::on(const Port& port, Nanos, const updater::InformationRece
 void WindowPresenter::on(const Port& port, Nanos, const updater::Identified& identified) {
     transfers_.identified(port, identified);
     rows_.model(port, updater::model_text(identified));
-    wanted_.model = updater::model_text(identified);
+    devices_[port].model = updater::model_text(identified);
 }
 
 void WindowPresenter::on(const Port& port, Nanos, const updater::ImageChosen& image) {
     const auto text = transfers_.image_chosen(port, image);
     rows_.versions(port, text);
-    wanted_.version = text;
+    devices_[port].version = text;
 }
 
 void WindowPresenter::on(const Port& port, Nanos, const updater::LocationAsked&) {
@@ -125,12 +139,13 @@ void WindowPresenter::on(const Port& port, Nanos, const updater::Ended& ended) {
     rows_.ended(port, ended.ending);
     transfers_.ended(port);
     const std::string text(updater::ending_text(ended.ending));
+    auto& lines = devices_[port];
     if (on_status_line(ended.ending)) {
-        wanted_.status = text;
+        lines.status = text;
     } else {
         trace(port, text);
     }
-    if (ended.ending == updater::Ending::Completed) wanted_.progress = complete_thousandths;
+    if (ended.ending == updater::Ending::Completed) lines.progress = complete_thousandths;
     runs_.end_run(port, trace_);
 }
 
@@ -152,9 +167,9 @@ void WindowPresenter::on(const Port&, Nanos, const updater::CatalogueRead& read)
 // Once images are there again the status line is cleared of its old news.
 void WindowPresenter::on(const Port&, Nanos, const updater::FolderEmpty& folder) {
     if (folder.empty) {
-        wanted_.status = no_firmware_files;
-    } else if (wanted_.status == no_firmware_files) {
-        wanted_.status.clear();
+        resting_.status = no_firmware_files;
+    } else if (resting_.status == no_firmware_files) {
+        resting_.status.clear();
     }
 }
 
@@ -166,7 +181,14 @@ void WindowPresenter::on(const Port& port, Nanos, const updater::PortWaiting&) {
     rows_.waiting(port);
 }
 
-void WindowPresenter::on(const Port& port, Nanos, const updater::PortGone&) { rows_.gone(port); }
+// The lines a device leaves stay up until another device is plugged.
+void WindowPresenter::on(const Port& port, Nanos, const updater::PortGone&) {
+    rows_.gone(port);
+    if (const auto found = devices_.find(port); found != devices_.end()) {
+        resting_ = std::move(found->second);
+        devices_.erase(found);
+    }
+}
 
 void WindowPresenter::rows_calls(std::vector<PageCall>& calls) {
     const auto& wanted = rows_.rows();
@@ -192,16 +214,19 @@ void WindowPresenter::rows_calls(std::vector<PageCall>& calls) {
 
 std::vector<PageCall> WindowPresenter::take_calls() {
     std::vector<PageCall> calls;
+    send_if_changed<ShowNotices>(calls, notices_text(), shown_.notices);
     rows_calls(calls);
     // The single view's lines are hidden behind the rows: they are brought up to date once
     // they show again.
     if (rows_shown_) return calls;
-    send_if_changed<ShowModel>(calls, wanted_.model, shown_.model);
-    send_if_changed<ShowVersion>(calls, wanted_.version, shown_.version);
-    send_if_changed<ShowStatus>(calls, wanted_.status, shown_.status);
-    if (wanted_.progress != shown_.progress) {
-        shown_.progress = wanted_.progress;
-        calls.push_back(ShowProgress{wanted_.progress});
+    const SingleLines& wanted = standing();
+    auto& shown = shown_.single;
+    send_if_changed<ShowModel>(calls, wanted.model, shown.model);
+    send_if_changed<ShowVersion>(calls, wanted.version, shown.version);
+    send_if_changed<ShowStatus>(calls, wanted.status, shown.status);
+    if (wanted.progress != shown.progress) {
+        shown.progress = wanted.progress;
+        calls.push_back(ShowProgress{wanted.progress});
     }
     return calls;
 }

@@ -4,24 +4,35 @@
 // pace (about 30 times a second): each take gives only what changed since the last.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "presenter/page_calls.hpp"
 #include "presenter/trace_runs.hpp"
 #include "updater/bench_rows.hpp"
+#include "updater/notices.hpp"
 #include "updater/port_transfers.hpp"
 #include "updater/service_events.hpp"
 
 namespace gui::presenter {
 
-// What the page shows, as the page functions have set it.
-struct PageState {
+// The single view's lines, as the page functions set them.
+struct SingleLines {
     std::string model;
     std::string version;
     std::int64_t progress = 0;  // thousandths of a percent
     std::string status;
+
+    bool operator==(const SingleLines&) const = default;
+};
+
+// What the page shows: the single view, the rows of a bench, and the standing notices (one a
+// line).
+struct PageState {
+    SingleLines single;
     std::vector<updater::DeviceRow> rows;
+    std::string notices;
 
     bool operator==(const PageState&) const = default;
 };
@@ -31,7 +42,12 @@ std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count);
 
 class WindowPresenter {
 public:
+    // `notices`: what is off from the start.
+    explicit WindowPresenter(updater::Notices notices = {}) : notices_(std::move(notices)) {}
+
     void take(const updater::ServiceEvent& event);
+    // Records or labels are off: said on the page from now on, whichever view it shows.
+    void notice(updater::Notice kind, std::string text) { notices_.set(kind, std::move(text)); }
     // The trace lines to write since the last take, in order.
     std::vector<std::string> take_trace();
     // The page calls that bring the page from what it shows to what it should show.
@@ -67,10 +83,17 @@ private:
     void status(const Port& port, std::string text);
     void progress(const Port& port, std::int64_t thousandths);
     void rows_calls(std::vector<PageCall>& calls);
+    // With one device plugged the single view shows its lines, never another's; with none, the
+    // lines the last one left, or the start's.
+    const SingleLines& standing() const;
+    // The notices one a line, as the page shows them.
+    std::string notices_text() const;
 
-    // The single view's lines; the rows are the bench's, copied only when the page is told, not
-    // at every event.
-    PageState wanted_;
+    // The single view's lines of each device and of none; the rows are the bench's, copied only
+    // when the page is told, not at every event.
+    std::map<Port, SingleLines> devices_;
+    SingleLines resting_;
+    updater::Notices notices_;
     PageState shown_;
     bool rows_shown_ = false;  // the page shows the bench's rows in place of the single view
     updater::BenchRows rows_;

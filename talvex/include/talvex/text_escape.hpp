@@ -15,6 +15,13 @@ std::string quoted(std::string_view text);
 // The same escapes without the quotes around, for a line that has always named a file bare.
 std::string escaped(std::string_view text);
 
+// Characters that reorder or break a line wherever they are shown: the bidirectional controls
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the line and paragraph
+// separators (U+2028, U+2029). `escaped` writes them as \u{hex} too.
+bool moves_text(char32_t code_point);
+// The text with only those characters written as \u{hex}, for a line of a screen or a page.
+std::string line_safe(std::string_view text);
+
 // The text as a JSON string, quotes included, always well-formed UTF-8: a double quote and a
 // backslash escaped by a backslash, control characters below 0x20, DEL and the line and paragraph
 // separators U+2028 and U+2029 as \uhhhh, and a byte that is not part of well-formed UTF-8 as

@@ -24,7 +24,7 @@ public:
     void versions(const std::string& port, const std::string& text);
     void progress(const std::string& port, double percent);
     void status(const std::string& port, const std::string& text);
-    // The service is over: the row keeps the ending's text, coloured by it.
+    // The service is over: the row keeps the ending's text, coloured by it; complete reads 100 %.
     void ended(const std::string& port, Ending ending);
     // The port left the list: its row goes.
     void gone(const std::string& port);
@@ -40,6 +40,9 @@ private:
     std::vector<DeviceRow> rows_;
 };
 
+// How an ending reads at a glance: complete, failed (the device needs a hand), or neutral for a
+// service the program stopped.
+RowTone tone_of(Ending ending);
 // How the socket named in `opening` reads in a row: its label, else the socket, else nothing.
 std::string place_of(const Opening& opening);
 // "1-1.2" before "1-1.10": numbers in socket paths compare as numbers.

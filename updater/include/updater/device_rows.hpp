@@ -26,4 +26,7 @@ struct DeviceRow {
     bool operator==(const DeviceRow&) const = default;
 };
 
+// A row whose device waits for a person: it failed, or must be reconnected in its bootloader.
+constexpr bool needs_hand(const DeviceRow& row) { return row.tone == RowTone::Failed; }
+
 }  // namespace updater

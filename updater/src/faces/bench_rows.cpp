@@ -18,12 +18,12 @@ std::string_view digits_from(const std::string& text, std::size_t& at) {
     return run;
 }
 
+}  // namespace
+
 RowTone tone_of(Ending ending) {
     if (is_complete(ending)) return RowTone::Complete;
     return ending == Ending::Stopped ? RowTone::Neutral : RowTone::Failed;
 }
-
-}  // namespace
 
 std::string place_of(const Opening& opening) {
     return opening.socket_label.empty() ? opening.socket : opening.socket_label;
@@ -99,6 +99,9 @@ void BenchRows::ended(const std::string& port, Ending ending) {
     if (row == nullptr) return;
     row->status = std::string(ending_text(ending));
     row->tone = tone_of(ending);
+    // Progress is told at intervals, so the last one can stand short of the end: a device that is
+    // up to date reads 100 %, whatever was told last.
+    if (is_complete(ending)) row->percent = 100.0;
     row->ended = true;
 }
 
