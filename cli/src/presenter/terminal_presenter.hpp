@@ -15,7 +15,7 @@ namespace cli::presenter {
 // "Waiting for connect New device.": kept under the reason a device was left alone.
 inline constexpr const char* waiting_for_new_device = "Waiting for connect New device.";
 
-// "45.70": block `index` of `count` in percent, worked out in single precision.
+// "45.70": block `index` of `count` in percent, worked out in single precision; "100.00" at most.
 std::string percent_text(std::uint16_t index, std::uint16_t count);
 
 class TerminalPresenter {
@@ -51,6 +51,8 @@ private:
 
     void say(const Port& port, std::string text);
     void progress(const Port& port, double percent, std::string label);
+    // The gauge at the block the device asked for last, once it has asked for one past block 0.
+    void show_asked_block(const Port& port);
 
     TerminalView view_;
     updater::BenchRows rows_;
