@@ -229,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"CompleteOneMillisecondLate", 300'002, Ending::TimeLimit, 300'001}),
     talvex::testing_support::CaseName());
 
-// --- The transfer limit of an image too large to cross the line well within 300 s grows with it:
-// one and a half times its wire time. 1,048,560 bytes, the most a 16-bit block index reaches,
+// --- The transfer limit of an image too large to cross the line in half of 300 s grows with it:
+// twice its wire time. 1,048,560 bytes, the most a 16-bit block index reaches,
 // take 32,768 exchanges of 9.03 ms on the wire alone.
 
 enum class Asking : std::uint8_t {
@@ -299,13 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
         SizeLimitCase{"Small_NeverAsks", 40'960, Asking::Never, 300'000},
         SizeLimitCase{"Small_AsksUntilHalfway", 40'960, Asking::UntilHalfway, 300'000},
         SizeLimitCase{"Small_StoresIn2ms", 40'960, Asking::StoringIn2ms, std::nullopt},
-        // 22,153 exchanges: the largest image whose limit stays at 300 s.
-        SizeLimitCase{"Largest300s_AsksUntilHalfway", 708'896, Asking::UntilHalfway, 300'000},
-        SizeLimitCase{"Largest300s_StoresIn2ms", 708'896, Asking::StoringIn2ms, std::nullopt},
-        SizeLimitCase{"OneExchangeMore_NeverAsks", 708'928, Asking::Never, 300'002},
-        SizeLimitCase{"Largest_NeverAsks", 1'048'560, Asking::Never, 443'733},
-        SizeLimitCase{"Largest_AsksUntilHalfway", 1'048'560, Asking::UntilHalfway, 443'733},
-        SizeLimitCase{"Largest_AsksForEver", 1'048'560, Asking::ForEver, 443'733},
+        // 16,615 exchanges: the largest image whose limit stays at 300 s.
+        SizeLimitCase{"Largest300s_AsksUntilHalfway", 531'680, Asking::UntilHalfway, 300'000},
+        SizeLimitCase{"Largest300s_StoresIn2ms", 531'680, Asking::StoringIn2ms, std::nullopt},
+        SizeLimitCase{"OneExchangeMore_NeverAsks", 531'712, Asking::Never, 300'011},
+        SizeLimitCase{"Largest_NeverAsks", 1'048'560, Asking::Never, 591'644},
+        SizeLimitCase{"Largest_AsksUntilHalfway", 1'048'560, Asking::UntilHalfway, 591'644},
+        SizeLimitCase{"Largest_AsksForEver", 1'048'560, Asking::ForEver, 591'644},
         // 32,768 exchanges of 11 ms: 360 s, past the 300 s that smaller images keep.
         SizeLimitCase{"Largest_StoresIn2ms", 1'048'560, Asking::StoringIn2ms, std::nullopt}),
     talvex::testing_support::CaseName());

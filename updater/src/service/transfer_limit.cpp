@@ -11,8 +11,10 @@ constexpr std::int64_t shortest_limit_ms = 300000;
 constexpr std::size_t image_bytes_per_exchange = 32;
 constexpr std::int64_t exchange_bits = (42 + 10) * 10;
 constexpr std::int64_t line_bits_per_second = 57600;
-// Half as long again as the wire alone: room for the device to store what it was sent.
-constexpr std::int64_t room_per_mille = 1500;
+// Twice the wire alone: room for a device that takes several ms to store each pair, and for a
+// host that answers late on a busy machine (a device storing each pair in 2 ms took 1.6 times the
+// wire on a loaded 2-core machine).
+constexpr std::int64_t room_per_mille = 2000;
 
 }  // namespace
 
