@@ -75,8 +75,9 @@ foreach(program IN LISTS velkar_installed_updaters)
 endforeach()
 
 # The firmware folder beside the updaters. Installed under /usr (the packages), it is a link to the
-# folder under /var/lib that the common package's postinst makes writable for the dialout group;
-# anywhere else it is a plain folder of the installation.
+# folder under /var/lib, which the common package ships (so that removing a package of images
+# never removes it) and its postinst makes writable for the dialout group; anywhere else it is a
+# plain folder of the installation.
 install(CODE "
   set(firmware \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VELKAR_INSTALL_APPDIR}/firmware\")
   if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
@@ -84,6 +85,11 @@ install(CODE "
     get_filename_component(app \"\${firmware}\" DIRECTORY)
     file(MAKE_DIRECTORY \"\${app}\")
     file(CREATE_LINK \"${VELKAR_SYSTEM_FIRMWARE_DIR}\" \"\${firmware}\" SYMBOLIC)
+    set(shipped \"\$ENV{DESTDIR}${VELKAR_SYSTEM_FIRMWARE_DIR}\")
+    message(STATUS \"Installing: \${shipped}\")
+    file(MAKE_DIRECTORY \"\${shipped}\")
+    file(CHMOD \"\${shipped}\" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+         GROUP_READ GROUP_WRITE GROUP_EXECUTE WORLD_READ WORLD_EXECUTE SETGID)
   else()
     message(STATUS \"Installing: \${firmware}\")
     file(MAKE_DIRECTORY \"\${firmware}\")

@@ -43,7 +43,9 @@ set(CPACK_DEBIAN_COMMON_PACKAGE_RECOMMENDS "udev, logrotate")
 set(CPACK_DEBIAN_COMMON_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postinst
                                               ${PROJECT_SOURCE_DIR}/packaging/postrm
                                               ${PROJECT_SOURCE_DIR}/packaging/conffiles)
-set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/cli/postinst)
+set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/cli/postinst
+                                           ${PROJECT_SOURCE_DIR}/packaging/cli/prerm
+                                           ${PROJECT_SOURCE_DIR}/packaging/cli/postrm)
 # CPack gives any package with a shared object under /usr/lib maintainer scripts that run
 # ldconfig; the UI engine library lives in the programs' private folder, where ldconfig never
 # looks, so the packing drops them again (reproducible_packages.cmake).

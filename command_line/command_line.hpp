@@ -49,8 +49,9 @@ struct Grammar {
     std::function<talvex::Result<void>(Options&, std::string_view)> operand;
 };
 
-// Reads the arguments (without the program name) from left to right; --help or --version ends
-// the reading. A value comes as the next argument or, GNU style, after "=" in the same one
+// Reads the arguments (without the program name) from left to right. --help and --version are
+// answered only when the whole line reads well: beside a usage error they would hide it and end
+// with success. A value comes as the next argument or, GNU style, after "=" in the same one
 // ("--firmware=DIR"). A program whose own "--version" takes a value shows its version when
 // "--version" is the last argument.
 template <class Options>
@@ -61,6 +62,7 @@ talvex::Result<Parsed<Options>> parse(const Grammar<Options>& grammar,
     };
     const bool version_takes_value = std::ranges::any_of(grammar.values, named("--version"));
     Parsed<Options> parsed;
+    Request asked = Request::Run;  // the first --help or --version
     bool options_ended = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -86,9 +88,13 @@ talvex::Result<Parsed<Options>> parse(const Grammar<Options>& grammar,
             if (known) return talvex::Error{std::string(name) + " takes no value"};
             return talvex::Error{"unknown option " + std::string(name)};
         }
-        if (arg == "--help" || arg == "-h") return Parsed<Options>{Request::ShowHelp, {}};
+        if (arg == "--help" || arg == "-h") {
+            if (asked == Request::Run) asked = Request::ShowHelp;
+            continue;
+        }
         if (arg == "--version" && (!version_takes_value || i + 1 == args.size())) {
-            return Parsed<Options>{Request::ShowVersion, {}};
+            if (asked == Request::Run) asked = Request::ShowVersion;
+            continue;
         }
         if (const auto flag = std::ranges::find_if(grammar.flags, named(arg));
             flag != grammar.flags.end()) {
@@ -106,6 +112,7 @@ talvex::Result<Parsed<Options>> parse(const Grammar<Options>& grammar,
             return talvex::Error{"bad value for " + std::string(name) + ": " + std::string(value)};
         }
     }
+    if (asked != Request::Run) return Parsed<Options>{asked, {}};
     return parsed;
 }
 

@@ -1,10 +1,13 @@
 #include "socket_listing.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "talvex/text_escape.hpp"
 #include "talvex_sp/port_list.hpp"
 #include "talvex_sp/usb_identity.hpp"
+#include "updater/bench_rows.hpp"
 
 namespace command_line {
 
@@ -13,18 +16,27 @@ std::string socket_labels_path() {
     return chosen != nullptr && *chosen != '\0' ? chosen : talvex_sp::socket_labels_file;
 }
 
-std::string socket_lines(const std::vector<PluggedPort>& ports,
-                         const talvex_sp::SocketLabels& labels) {
+std::string socket_lines(std::vector<PluggedPort> ports, const talvex_sp::SocketLabels& labels) {
+    std::ranges::stable_sort(ports, [](const PluggedPort& a, const PluggedPort& b) {
+        if (a.socket.empty() || b.socket.empty()) return !a.socket.empty() && b.socket.empty();
+        return updater::socket_before(a.socket, b.socket);
+    });
+    using talvex::text::escaped;
     std::string lines;
     for (const auto& [port, socket] : ports) {
         if (socket.empty()) {
-            lines += "# " + port + ": no socket known (udev has no ID_PATH for it)\n";
+            lines += "# " + escaped(port) + ": no socket known (udev has no ID_PATH for it)\n";
             continue;
         }
         const auto label = labels.label(socket);
-        lines += socket + (label ? " " + *label : "") + "  # " + port + "\n";
+        lines +=
+            escaped(socket) + (label ? " " + escaped(*label) : "") + "  # " + escaped(port) + "\n";
     }
     return lines;
+}
+
+std::string labels_off(const std::string& why) {
+    return "Hub socket labels are off: " + talvex::text::escaped(why);
 }
 
 int list_sockets() {
@@ -34,7 +46,7 @@ int list_sockets() {
         return 1;
     }
     auto labels = talvex_sp::SocketLabels::read(socket_labels_path());
-    if (!labels) std::fprintf(stderr, "Error: %s\n", labels.error().c_str());
+    if (!labels) std::fprintf(stderr, "%s\n", labels_off(labels.error()).c_str());
     std::vector<PluggedPort> plugged;
     for (const auto& port : *ports) {
         plugged.push_back({port, talvex_sp::find_usb_identity(port).socket});

@@ -20,9 +20,12 @@ struct PluggedPort {
 std::string socket_labels_path();
 
 // One line per port: "SOCKET LABEL  # PORT", the label only where the file gives one; a port
-// without a socket gets a comment line that says so.
-std::string socket_lines(const std::vector<PluggedPort>& ports,
-                         const talvex_sp::SocketLabels& labels);
+// without a socket gets a comment line that says so. In socket order, as the bench's rows are,
+// the ports without a socket last; names that could steer a terminal are escaped.
+std::string socket_lines(std::vector<PluggedPort> ports, const talvex_sp::SocketLabels& labels);
+
+// What each program says when the sockets file cannot be taken, `why` escaped.
+std::string labels_off(const std::string& why);
 
 // The engine's socket labeller from the sockets file (none when the file is not there); an error
 // names the line of the file that is wrong.

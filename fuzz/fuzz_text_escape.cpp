@@ -1,6 +1,7 @@
 // Arbitrary bytes as file names shown to a person and written into JSON: the quoted form is
-// well-formed UTF-8 with no control character at all, the JSON form has none below 0x20 nor DEL,
-// and both begin and end with a double quote.
+// well-formed UTF-8 with no control character at all, the JSON form is well-formed UTF-8 with none
+// below 0x20, nor DEL, nor a line or paragraph separator, and both begin and end with a double
+// quote.
 
 #include <algorithm>
 #include <cstdint>
@@ -49,5 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string json = talvex::text::json_string(name);
     require_quoted(json);
     require(std::none_of(json.begin(), json.end(), ascii_control));
+    require(talvex::utf8::is_valid(json));
+    require(json.find("\u2028") == std::string::npos && json.find("\u2029") == std::string::npos);
     return 0;
 }

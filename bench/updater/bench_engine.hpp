@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "process_cpu.hpp"
+#include "talvex/system.hpp"
 #include "talvex_sp/hotplug.hpp"
 #include "updater/event_queue.hpp"
 #include "updater/updater.hpp"
@@ -62,8 +64,9 @@ struct Devsims {
 // The process's resident memory now.
 long resident_kib();
 
-// Writes an image of the drone (a 16-byte header of model P5 and build `build`, then filler).
-void write_image(const std::filesystem::path& file, std::size_t size, std::uint8_t build = 0x1C);
+// Writes an image (a 16-byte header of `model`, version 21.3.`build`, then filler).
+void write_image(const std::filesystem::path& file, std::size_t size, std::uint16_t build = 0x1C,
+                 talvex::system::ModelNumber model = talvex::system::ModelNumber::VelkarDroneP5);
 
 enum class PortNews { Polled, Announced };
 
@@ -81,6 +84,8 @@ public:
     BenchEngine& operator=(const BenchEngine&) = delete;
     // Plugs the ports in now; the moment it did.
     Clock::time_point plug();
+    // Leaves the first `count` ports plugged (fewer than before: the others are pulled).
+    Clock::time_point plug_first(std::size_t count);
     // Waits (bounded) for the first block of any port; when it was taken from the queue.
     std::optional<Clock::time_point> wait_first_block(std::chrono::seconds limit);
     // Waits (bounded) until the service of every one of `ports` has ended; for each port that
@@ -93,6 +98,9 @@ public:
                                              std::chrono::seconds limit);
     // Stops the engine now; the moment run returned.
     Clock::time_point stop();
+    // Waits (bounded) until `count` of the events taken from now on are `wanted`.
+    bool wait_for(const std::function<bool(const updater::ServiceEvent&)>& wanted,
+                  std::size_t count, std::chrono::seconds limit);
     // After each batch of events taken the bench sleeps this long, as a slow face would.
     void lag_per_batch(std::chrono::milliseconds lag) { lag_ = lag; }
 
@@ -104,8 +112,11 @@ private:
     updater::EventQueue queue_{wakeup_};
     std::vector<Clock::time_point> first_blocks_;
     std::map<std::string, Ending> endings_;
+    std::function<bool(const updater::ServiceEvent&)> wanted_;
+    std::size_t wanted_seen_ = 0;
     std::chrono::milliseconds lag_{0};
-    std::shared_ptr<std::atomic<bool>> plugged_;
+    std::size_t port_count_;
+    std::shared_ptr<std::atomic<std::size_t>> plugged_;  // how many of the ports are listed
     talvex_sp::PortAnnouncer announcer_;
     std::unique_ptr<updater::Updater> engine_;
     std::atomic<bool> finished_{false};

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     }
     auto port = talvex_sp::SerialPort::open(argv[1]);
     if (!port) {
-        std::fprintf(stderr, "minimal_host: %s: %s\n", argv[1], port.error().c_str());
+        std::fprintf(stderr, "minimal_host: %s: %s\n", argv[1],
+                     talvex_sp::describe(port.failure()).c_str());
         return 1;
     }
     const auto run = bench::MinimalHost(std::move(*port), image).run();

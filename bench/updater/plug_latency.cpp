@@ -3,48 +3,26 @@
 // velkar_devsim paced at 57,600 baud, so the two exchanges before the first block (about 9 ms on
 // the wire) are included.
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "bench_engine.hpp"
+#include "folder_copy.hpp"
 
 namespace bench {
 namespace {
 
 constexpr int trials = 15;
 
-// Writes 4 KiB every 50 ms into a file of the firmware folder for as long as it lives.
-class FolderCopy {
-public:
-    explicit FolderCopy(const std::filesystem::path& file)
-        : thread_([this, file] {
-              std::ofstream out(file, std::ios::binary);
-              const std::vector<char> chunk(4096, 'x');
-              while (!done_) {
-                  out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-                  out.flush();
-                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-              }
-          }) {}
-    ~FolderCopy() {
-        done_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
-
 bool measure(PortNews news, const char* how, bool copying = false) {
     std::vector<double> delays;
     ScratchImage image(512);
     std::optional<FolderCopy> copy;
-    if (copying) copy.emplace(image.root / "firmware" / "copy.bin");
+    // Never settling, and never past the largest image, so it is looked at for the whole run.
+    if (copying)
+        copy.emplace(image.root / "firmware" / "copy.bin", std::vector<char>(1'048'575, 'x'));
     for (int i = 0; i < trials; ++i) {
         Devsim devsim("--time-limit 10000", image.file());
         if (devsim.pty().empty()) return false;

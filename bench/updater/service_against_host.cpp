@@ -12,7 +12,6 @@
 #include "catalogue/catalogue_snapshot.hpp"
 #include "minimal_host.hpp"
 #include "service/serve_port.hpp"
-#include "talvex/sha256.hpp"
 #include "talvex_sp/serial_port.hpp"
 #include "updater/event_queue.hpp"
 
@@ -84,7 +83,7 @@ bool service_against_host() {
     updater::CatalogueSnapshot catalogue;
     talvex::file::EncryptedBinary image;
     if (!image.read(scratch.file().string())) return false;
-    catalogue.images.push_back({image, talvex::sha256_hex(image.data)});
+    catalogue.images.push_back(updater::share_image(image));
     std::vector<double> host_walls, service_walls, service_cpus;
     int host_stalls = 0;
     for (int round = 1; round <= rounds; ++round) {

@@ -1,14 +1,15 @@
 // Prints the engine's figures: the paced transfer against the wire limit with its CPU share, and
 // the answer latency on a bare pseudo-terminal, plug to first block (also during a copy into the
 // folder), memory under a flood, a bench of up to 16 devices on a hub, the shared catalogue's
-// memory and the stop, a slow face, and one port's service against a minimal host; first, what
-// the kernel alone costs per exchange. With an argument ("hub", "memory", "slow-face", "plug",
-// "host"), only that one.
+// memory and the stop, what a folder change costs (memory and CPU), a slow face, and one port's
+// service against a minimal host; first, what the kernel alone costs per exchange. With an
+// argument ("hub", "memory", "catalogue", "slow-face", "plug", "host"), only that one.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "bench_engine.hpp"
+#include "talvex/file.hpp"
 
 namespace bench {
 bool pty_round_trip();
@@ -18,6 +19,7 @@ bool plug_to_first_block();
 bool flood_memory();
 bool hub_transfer();
 bool catalogue_memory();
+bool catalogue_changes();
 bool slow_face();
 bool service_against_host();
 
@@ -47,10 +49,17 @@ long resident_kib() {
     return -1;
 }
 
-void write_image(const std::filesystem::path& file, std::size_t size, std::uint8_t build) {
-    const std::uint8_t header[16] = {0x05, 0x10, 0x04, 0x00, build, 0x00, 0x03, 0x15,
-                                     0x00, 0xA0, 0x00, 0x00, 0xE5,  0x07, 0x05, 0x0C};
-    std::vector<std::uint8_t> bytes(header, header + 16);
+void write_image(const std::filesystem::path& file, std::size_t size, std::uint16_t build,
+                 talvex::system::ModelNumber model) {
+    const talvex::file::EncryptedBinaryHeader header{
+        .model_number = model,
+        .version = {.build = build, .minor = 3, .major = 21},
+        .length = 40'960,
+        .year = 2021,
+        .month = 5,
+        .day = 12};
+    const auto encoded = header.encode();
+    std::vector<std::uint8_t> bytes(encoded.begin(), encoded.end());
     for (std::size_t i = 16; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 131 + 7));
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -88,17 +97,21 @@ std::string Devsim::verdict() {
 
 BenchEngine::BenchEngine(const ScratchImage& image, std::vector<std::string> ports, PortNews news,
                          bool plugged, std::optional<std::string> folder)
-    : plugged_(std::make_shared<std::atomic<bool>>(false)),
+    : port_count_(ports.size()),
+      plugged_(std::make_shared<std::atomic<std::size_t>>(0)),
       announcer_(talvex_sp::PortAnnouncer::create().value()) {
     auto environment = updater::Environment::real();
     environment.executable_path = [exe = (image.root / "velkar_updater").string()] {
         return std::optional<std::string>(exe);
     };
     environment.firmware_folder = std::move(folder);
-    // Empty at the snapshot and until plugged, the devices' ports from then on.
-    environment.list_ports = [plugged = plugged_, ports = std::move(ports)] {
-        return std::optional<std::vector<std::string>>(*plugged ? ports
-                                                                : std::vector<std::string>{});
+    // Empty at the snapshot and until plugged, the devices' ports plugged from then on.
+    std::vector<talvex_sp::ListedPort> listed;
+    for (auto& port : ports) listed.push_back({.path = std::move(port)});
+    environment.list_ports = [plugged = plugged_, listed = std::move(listed)] {
+        const auto count = std::min<std::size_t>(*plugged, listed.size());
+        return std::optional<std::vector<talvex_sp::ListedPort>>(
+            std::vector<talvex_sp::ListedPort>(listed.begin(), listed.begin() + count));
     };
     environment.open_port_events =
         [news, this]() -> talvex::Result<std::unique_ptr<talvex_sp::PortEvents>> {
@@ -119,9 +132,11 @@ BenchEngine::BenchEngine(const ScratchImage& image, std::vector<std::string> por
     }
 }
 
-Clock::time_point BenchEngine::plug() {
+Clock::time_point BenchEngine::plug() { return plug_first(port_count_); }
+
+Clock::time_point BenchEngine::plug_first(std::size_t count) {
     const auto now = Clock::now();
-    *plugged_ = true;
+    *plugged_ = count;
     announcer_.announce();
     return now;
 }
@@ -143,6 +158,7 @@ void BenchEngine::take(Clock::time_point deadline) {
             first_blocks_.push_back(Clock::now());
         if (const auto* ended = std::get_if<updater::Ended>(&event.fact))
             endings_.try_emplace(event.port, Ending{ended->ending, Clock::now()});
+        if (wanted_ && wanted_(event)) ++wanted_seen_;
     }
     if (lag_.count() > 0) std::this_thread::sleep_for(lag_);
 }
@@ -153,6 +169,16 @@ std::optional<Clock::time_point> BenchEngine::wait_first_block(std::chrono::seco
     while (first_blocks_.size() == seen && Clock::now() < deadline) take(deadline);
     if (first_blocks_.size() == seen) return std::nullopt;
     return first_blocks_[seen];
+}
+
+bool BenchEngine::wait_for(const std::function<bool(const updater::ServiceEvent&)>& wanted,
+                           std::size_t count, std::chrono::seconds limit) {
+    wanted_ = wanted;
+    wanted_seen_ = 0;
+    const auto deadline = Clock::now() + limit;
+    while (wanted_seen_ < count && Clock::now() < deadline) take(deadline);
+    wanted_ = nullptr;
+    return wanted_seen_ >= count;
 }
 
 std::map<std::string, BenchEngine::Ending> BenchEngine::wait_ended(
@@ -171,6 +197,9 @@ std::map<std::string, BenchEngine::Ending> BenchEngine::wait_ended(
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "hub") == 0) return bench::hub_transfer() ? 0 : 1;
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return bench::catalogue_memory() ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "catalogue") == 0) {
+        return bench::catalogue_changes() ? 0 : 1;
+    }
     if (argc == 2 && std::strcmp(argv[1], "slow-face") == 0) return bench::slow_face() ? 0 : 1;
     if (argc == 2 && std::strcmp(argv[1], "plug") == 0) return bench::plug_to_first_block() ? 0 : 1;
     if (argc == 2 && std::strcmp(argv[1], "host") == 0) {
@@ -184,8 +213,11 @@ int main(int argc, char** argv) {
     const bool flood = bench::flood_memory();
     const bool hub = bench::hub_transfer();
     const bool memory = bench::catalogue_memory();
+    const bool changes = bench::catalogue_changes();
     const bool slow = bench::slow_face();
     const bool host = bench::service_against_host();
     std::fflush(stdout);
-    return (floor && paced && latency && plug && flood && hub && memory && slow && host) ? 0 : 1;
+    return (floor && paced && latency && plug && flood && hub && memory && changes && slow && host)
+               ? 0
+               : 1;
 }

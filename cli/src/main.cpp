@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "updater/update_record.hpp"
 #include "updater/updater.hpp"
 #include "updater_options.hpp"
+#include "write_signals.hpp"
 
 namespace {
 
@@ -140,13 +140,16 @@ talvex::Result<int> run_program(const command_line::Program& command,
     if (auto sink = updater::record::open_sink(options.log_file, command.name,
                                                command_line::program_version)) {
         program.sink = std::move(*sink);
+        // Not the shared record: the technician is told where the lines go and why.
+        if (auto elsewhere = program.sink->elsewhere())
+            program.first_status = std::move(*elsewhere);
     } else {
         program.first_status = updater::record::records_off(sink.error());
     }
     if (auto labeller = command_line::socket_labeller()) {
         program.environment.socket_label = std::move(*labeller);
     } else {
-        program.first_status = "Hub socket labels are off: " + labeller.error();
+        program.first_status = command_line::labels_off(labeller.error());
     }
     auto signals = cli::terminal::open_program_signals();
     if (!signals) return talvex::Error{signals.error()};
@@ -166,7 +169,7 @@ talvex::Result<int> run_program(const command_line::Program& command,
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);  // a reader gone away is a write error where it happens
+    command_line::ignore_write_signals();
     const auto program = command_line::updater_program(
         "velkar_updater_cli", "The full-screen terminal program of the Velkar firmware updater.",
         command_line::Face::Terminal);

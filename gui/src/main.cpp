@@ -3,7 +3,6 @@
 
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +20,7 @@
 #include "updater_options.hpp"
 #include "window_host.hpp"
 #include "window_session.hpp"
+#include "write_signals.hpp"
 
 namespace {
 
@@ -42,13 +42,13 @@ updater::Environment environment_for(const command_line::UpdaterOptions& options
     if (auto labeller = command_line::socket_labeller()) {
         environment.socket_label = std::move(*labeller);
     } else {
-        trace_line("Hub socket labels are off: " + labeller.error());
+        trace_line(command_line::labels_off(labeller.error()));
     }
     return environment;
 }
 
-// Records that cannot be kept are said as lines of the console trace: at the start, or for each
-// record lost once a write failed.
+// Records that cannot be kept, or that go elsewhere than the shared record, are said as lines of
+// the console trace: at the start, or for each record lost once a write failed.
 std::function<void(const updater::ServiceRecord&)> record_sink_for(
     const command_line::Program& program, const command_line::UpdaterOptions& options) {
     auto sink =
@@ -57,6 +57,7 @@ std::function<void(const updater::ServiceRecord&)> record_sink_for(
         trace_line(updater::record::records_off(sink.error()));
         return nullptr;
     }
+    if (auto elsewhere = (*sink)->elsewhere()) trace_line(*elsewhere);
     return [sink = *sink](const updater::ServiceRecord& record) {
         if (auto kept = sink->append(record); !kept) trace_line(kept.error());
     };
@@ -65,7 +66,7 @@ std::function<void(const updater::ServiceRecord&)> record_sink_for(
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);  // a reader gone away is a write error where it happens
+    command_line::ignore_write_signals();
     const auto program = command_line::updater_program(
         "velkar_updater", "The window program of the Velkar firmware updater.",
         command_line::Face::Window);

@@ -37,6 +37,9 @@ bool is_control(char32_t code_point) {
     return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
 }
 
+// U+2028 and U+2029 end a line in JavaScript and in some readers of JSON lines.
+bool is_line_separator(char32_t code_point) { return code_point == 0x2028 || code_point == 0x2029; }
+
 }  // namespace
 
 std::string quoted(std::string_view text) { return "\"" + escaped(text) + "\""; }
@@ -64,16 +67,25 @@ std::string escaped(std::string_view text) {
 
 std::string json_string(std::string_view text) {
     std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
+    while (!text.empty()) {
+        const auto first = utf8::decode_first(text);
+        const auto byte = static_cast<unsigned char>(text.front());
+        if (!first.value) {
+            // Strict JSON is UTF-8: a stray byte (a Latin-1 label, a raw USB string) is read as
+            // the Latin-1 character it would be, so it stays legible.
             out += hex_escape("\\u%04x", byte);
-        } else {
-            out += c;
+            text.remove_prefix(1);
+            continue;
         }
+        if (text.front() == '"' || text.front() == '\\') {
+            out += '\\';
+            out += text.front();
+        } else if (byte < 0x20 || byte == 0x7F || is_line_separator(*first.value)) {
+            out += hex_escape("\\u%04x", static_cast<unsigned>(*first.value));
+        } else {
+            out += text.substr(0, first.length);
+        }
+        text.remove_prefix(first.length);
     }
     return out + "\"";
 }

@@ -16,9 +16,9 @@ using talvex::communication::receiver::ReceiverState;
 namespace {
 
 // The link keeps the open port, or why it could not be opened.
-std::variant<SerialPort, std::string> open_or_reason(const std::string& path) {
+std::variant<SerialPort, LinkFailure> open_or_reason(const std::string& path) {
     auto opened = SerialPort::open(path);
-    if (!opened) return opened.error();
+    if (!opened) return opened.failure();
     return std::move(*opened);
 }
 
@@ -38,12 +38,7 @@ Drone::Drone(const std::string& path, talvex::clock::Source monotonic, talvex::c
 
 bool Drone::is_connected() const { return std::holds_alternative<SerialPort>(port_); }
 
-const std::string* Drone::open_error() const { return std::get_if<std::string>(&port_); }
-
-bool Drone::in_use() const {
-    const auto* error = open_error();
-    return error != nullptr && *error == port_in_use_error;
-}
+const LinkFailure* Drone::open_failure() const { return std::get_if<LinkFailure>(&port_); }
 
 talvex::protocol::Data Drone::check() {
     auto* port = std::get_if<SerialPort>(&port_);

@@ -84,20 +84,18 @@ bool device_gone(int error) {
 
 }  // namespace
 
-talvex::Result<SerialPort> SerialPort::open(const std::string& path) {
+talvex::Result<SerialPort, LinkFailure> SerialPort::open(const std::string& path) {
     talvex::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid()) return talvex::Error{std::strerror(errno)};
+    if (!fd.valid()) return LinkFailure::from_errno(errno);
     // The exclusive-open flag does not bind root; an advisory lock does, so two updaters never
     // share one device.
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        return talvex::Error{errno == EWOULDBLOCK ? port_in_use_error : std::strerror(errno)};
-    }
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return LinkFailure::from_errno(errno);
     if (ioctl(fd.get(), TIOCEXCL) != 0 || !configure_line(fd.get())) {
-        return talvex::Error{std::strerror(errno)};
+        return LinkFailure::from_errno(errno);
     }
     ask_for_low_latency(fd.get());
     // Whatever sat in the line before we opened it belongs to nobody's conversation with us.
-    if (tcflush(fd.get(), TCIOFLUSH) != 0) return talvex::Error{std::strerror(errno)};
+    if (tcflush(fd.get(), TCIOFLUSH) != 0) return LinkFailure::from_errno(errno);
     auto arrivals = watch_arrivals(fd.get());
     return SerialPort(std::move(fd), std::move(arrivals));
 }

@@ -208,6 +208,23 @@ INSTANTIATE_TEST_SUITE_P(
                                        "cannot open"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A record grown past the file size limit the program runs under: the write fails instead of a
+// signal ending the program, and the screen says records are off and why.
+TEST_F(PluggedProgram, RecordPastTheFileSizeLimitTurnsRecordsOff) {
+    std::ofstream(dir() / "updates.jsonl") << std::string(8192, '\n');
+    ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
+    start_program("", "ulimit -f 1; ");
+
+    DevsimProcess device({"--version", "21.1.5", (firmware() / "p5.bin").string()});
+    ASSERT_FALSE(device.pty_path().empty());
+    ASSERT_TRUE(plug(device.pty_path()));
+    EXPECT_TRUE(shown("Update Complete"));
+    EXPECT_TRUE(shown("Update records are off: "));
+    EXPECT_TRUE(shown("File too large"));
+    EXPECT_EQ(device.finish(device_end_timeout_ms).exit_status, 0);
+    EXPECT_EQ(read_file(dir() / "updates.jsonl").size(), 8192u);
+}
+
 // --list-sockets: each device plugged now with its hub socket, in the form of the labels file.
 TEST_F(PluggedProgram, ListSocketsNamesTheSocketOfEachPluggedDevice) {
     ASSERT_TRUE(make_image(firmware() / "p5.bin", "VelkarDroneP5", "21.3.28", 4096));
@@ -358,6 +375,11 @@ INSTANTIATE_TEST_SUITE_P(Reasons, DevicesLeftAlone,
                                                        "VelkarDroneP6",
                                                        {"--expect-nothing", "--time-limit", "4000"},
                                                        "Can't find available firmware file"},
+                                           RefusalCase{"model_off_the_table",
+                                                       "VelkarDroneP5",
+                                                       {"--model", "0xFFFF1005", "--expect-nothing",
+                                                        "--time-limit", "4000"},
+                                                       "Unknown device model"},
                                            RefusalCase{
                                                "no_images", std::nullopt, {}, "No firmware files"}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -170,9 +170,10 @@ std::vector<SingleCase> single_cases() {
          {"", "", empty_gauge, "Reconnect with bootloader mode", waiting}},
     };
     // Every ending that leaves the device alone keeps its reason above what the program waits for.
-    for (const Ending ending : {Ending::ApplicationMode, Ending::NoImageForModel, Ending::NoAnswer,
-                                Ending::FailedToConnect, Ending::PortInUse, Ending::Disconnected,
-                                Ending::TimeLimit, Ending::NotCompleted}) {
+    for (const Ending ending :
+         {Ending::EarlyComplete, Ending::ApplicationMode, Ending::NoImageForModel, Ending::NoAnswer,
+          Ending::UnknownModel, Ending::FailedToConnect, Ending::PortInUse, Ending::Disconnected,
+          Ending::TimeLimit, Ending::NotCompleted}) {
         cases.push_back(
             {"LeftAlone_" + std::string(updater::ending_name(ending)),
              left_alone(ending).events(),

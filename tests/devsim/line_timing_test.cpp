@@ -33,7 +33,7 @@ TEST(DevsimLine, AnswersArriveWholeOnlyOnceTheirLastByteHasCrossed) {
     DevsimProcess devsim({"--time-limit", "3000", file.path()});
     ASSERT_FALSE(devsim.pty_path().empty());
     auto opened = talvex_sp::SerialPort::open(devsim.pty_path());
-    ASSERT_TRUE(opened.ok()) << opened.error();
+    ASSERT_TRUE(opened.ok()) << talvex_sp::describe(opened.failure());
     auto& port = *opened;
 
     std::vector<std::uint8_t> requests;

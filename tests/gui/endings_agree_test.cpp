@@ -1,6 +1,7 @@
-// One ending per service: a silent device, a transfer that hits its time limit and a device
-// unplugged mid-transfer each read the same on the terminal's row and single screen, in the
-// window's row and console trace, and in the update record.
+// One ending per service: a silent device, a device of a model no table knows, a device that
+// says Complete before the image's end went out, a transfer that hits its time limit and a
+// device unplugged mid-transfer each read the same on the terminal's row and single screen, in
+// the window's row and its status line or console trace, and in the update record's line.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "presenter/window_presenter.hpp"
 #include "service_script.hpp"
 #include "updater/recorder.hpp"
+#include "updater/update_record.hpp"
 
 namespace {
 
@@ -24,6 +26,8 @@ struct EndingCase {
     ServiceScript script;
     std::string text;
     std::string ending;  // the record's word for it
+    // The window's single view shows it in its status line; the others go to its trace.
+    bool on_window_status = false;
 };
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 
@@ -35,9 +39,21 @@ std::vector<EndingCase> cases() {
     ServiceScript unplugged("/dev/ttyUSB1");
     unplugged.identified_at(0).first_block_at(2402).asked(3000, 600).ended(3100,
                                                                            Ending::Disconnected);
-    return {{"SilentDevice", silent, "No answer from the device", "no_answer"},
-            {"TimeLimitedTransfer", limited, "Update not completed", "time_limit"},
-            {"UnpluggedDevice", unplugged, "Device disconnected", "disconnected"}};
+    auto off_the_table = information(talvex::system::ModeUpdate::Ready);
+    off_the_table.model_number = talvex::system::ModelNumber::None;
+    ServiceScript unknown("/dev/ttyUSB1");
+    unknown.add(0, updater::Connected{})
+        .add(5, updater::InformationReceived{off_the_table})
+        .ended(5, Ending::UnknownModel);
+    ServiceScript early("/dev/ttyUSB1");
+    early.identified_at(0).first_block_at(2402).asked(2500, 40).complete_said(
+        2510, Ending::EarlyComplete);
+    return {
+        {"SilentDevice", silent, "No answer from the device", "no_answer"},
+        {"ModelOffTheTable", unknown, "Unknown device model", "unknown_model", true},
+        {"CompleteBeforeTheLastBlock", early, "Device said Complete early", "early_complete", true},
+        {"TimeLimitedTransfer", limited, "Update not completed", "time_limit"},
+        {"UnpluggedDevice", unplugged, "Device disconnected", "disconnected"}};
 }
 
 // The case's device beside a second one still in service, so both programs show rows.
@@ -62,15 +78,20 @@ TEST_P(EndingsAgree, OnTheTerminalsScreenAndRow) {
     EXPECT_EQ(bench.view().rows[1].tone, updater::RowTone::Failed);
 }
 
-TEST_P(EndingsAgree, InTheWindowsTraceAndRow) {
+TEST_P(EndingsAgree, InTheWindowsStatusOrTraceAndRow) {
     const auto& wanted = GetParam().text;
     gui::presenter::WindowPresenter window;
     for (const auto& event : on_a_bench(GetParam().script)) window.take(event);
     const auto trace = window.take_trace();
     ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back(), wanted);
+    if (GetParam().on_window_status) {
+        EXPECT_EQ(window.wanted().status, wanted);
+    } else {
+        EXPECT_EQ(trace.back(), wanted);
+    }
     ASSERT_EQ(window.wanted().rows.size(), 2u);
     EXPECT_EQ(window.wanted().rows[1].status, wanted);
+    EXPECT_EQ(window.wanted().rows[1].tone, updater::RowTone::Failed);
 }
 
 TEST_P(EndingsAgree, InTheRecord) {
@@ -81,6 +102,10 @@ TEST_P(EndingsAgree, InTheRecord) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].outcome, GetParam().text);
     EXPECT_EQ(records[0].ending, GetParam().ending);
+    EXPECT_NE(updater::record::to_json_line(records[0])
+                  .find("\"outcome\":\"" + GetParam().text + "\",\"ending\":\"" +
+                        GetParam().ending + "\""),
+              std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, EndingsAgree, testing::ValuesIn(cases()),

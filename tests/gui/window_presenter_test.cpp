@@ -155,12 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
     All, Endings,
     testing::Values(EndingCase{"AlreadyComplete", Ending::AlreadyComplete,
                                "onStatus(Update Complete)", "Connected"},
+                    EndingCase{"EarlyComplete", Ending::EarlyComplete,
+                               "onStatus(Device said Complete early)", "Connected"},
                     EndingCase{"ApplicationMode", Ending::ApplicationMode,
                                "onStatus(Reconnect with bootloader mode)", "Connected"},
                     EndingCase{"NoImage", Ending::NoImageForModel,
                                "onStatus(Can't find available firmware file)", "Connected"},
                     EndingCase{"NoAnswer", Ending::NoAnswer, "onStatus(Connect to /dev/ttyUSB0)",
                                "No answer from the device"},
+                    EndingCase{"UnknownModel", Ending::UnknownModel,
+                               "onStatus(Unknown device model)", "Connected"},
                     EndingCase{"FailedToConnect", Ending::FailedToConnect,
                                "onStatus(Connect to /dev/ttyUSB0)", "Failed to Connect"},
                     EndingCase{"PortInUse", Ending::PortInUse, "onStatus(Connect to /dev/ttyUSB0)",
@@ -170,6 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"TimeLimit", Ending::TimeLimit, "onStatus(Connect to /dev/ttyUSB0)",
                                "Update not completed"}),
     talvex::testing_support::CaseName{});
+
+// A device that says Complete halfway leaves the bar where the transfer was, never at 100 %.
+TEST(Page, CompleteSaidEarlyLeavesTheBarWhereTheTransferWas) {
+    ServiceScript script("/dev/ttyUSB0");
+    script.identified_at(0)
+        .first_block_at(2402)
+        .asked(2600, 1280)
+        .complete_said(2610, Ending::EarlyComplete);
+    const auto calls = after_each(script.events()).calls;
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(
+        std::vector<std::string>(calls.end() - 2, calls.end()),
+        (std::vector<std::string>{"onProgress(50000)", "onStatus(Device said Complete early)"}));
+}
 
 // --- The catalogue, the port count and the empty folder.
 

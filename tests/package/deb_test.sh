@@ -91,6 +91,10 @@ if has_program velkar_updater; then
 fi
 [[ $(readlink "$root/$app/firmware") == /var/lib/velkar-updater/firmware ]] ||
   fail "$app/firmware is no link to /var/lib/velkar-updater/firmware"
+# The folder itself is the common package's, setgid for the group the postinst gives it: a package
+# of images that also ships it can never take it away.
+[[ $(dpkg-deb -c "$(deb_of velkar-updater-common)" | awk '$6 == "./var/lib/velkar-updater/firmware/" {print $1}') == drwxrwsr-x ]] ||
+  fail "velkar-updater-common does not ship /var/lib/velkar-updater/firmware setgid"
 grep -q 'GROUP="dialout"' "$root"/usr/lib/udev/rules.d/*velkar*.rules || fail "no dialout rule"
 logrotate=/etc/logrotate.d/velkar-updater
 grep -q '^/var/log/velkar-updater/updates.jsonl {' "$root$logrotate" || fail "no rotation of the record"

@@ -3,7 +3,8 @@
 # checks the installed product: the programs and their manual pages, the shared folders of the
 # dialout group, the CMake package and pkg-config module talvex for a consumer, then purge, which
 # keeps a firmware folder holding images and removes an empty one. Also the firmware folder's
-# default ACL, the console unit and its user, and the record's rotation.
+# default ACL and a package of images beside it, the console unit and its user, the terminal
+# program's removal with console instances enabled, and the record's rotation.
 # It changes the machine: it refuses to run unless VELKAR_CI_MACHINE=1 and run as root.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
@@ -21,7 +22,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 scratch=$(mktemp -d)
 # Whatever happens, the machine is left without the packages and their folders.
 cleanup() {
-  dpkg --purge "${packages[@]}" >/dev/null 2>&1 || true
+  dpkg --purge velkar-images "${packages[@]}" >/dev/null 2>&1 || true
   rm -rf "$scratch" "$firmware" "$records"
   rmdir /var/lib/velkar-updater 2>/dev/null || true
 }
@@ -68,6 +69,31 @@ check_folders
   fail "the upgrade wrote into the file the planted link pointed at"
 rm "$records"/updates.jsonl.set-aside.*
 [[ $(readlink -f /usr/lib/velkar-updater/firmware) == "$firmware" ]] || fail "no link to $firmware"
+
+# A package of images made as docs/bench-line.md shows: installing and removing it leaves the
+# shared folder as velkar-updater-common made it (owner, group, mode and default ACL).
+folder_state() { stat -c '%U:%G %a' "$firmware"; getfacl --omit-header --absolute-names "$firmware"; }
+made=$(folder_state)
+images=$scratch/velkar-images
+mkdir -p "$images/DEBIAN" "$images$firmware"
+velkar_mkimage --model VelkarDroneP5 --image-version 21.3.28 --size 4096 "$images$firmware/line.bin"
+cat >"$images/DEBIAN/control" <<'END'
+Package: velkar-images
+Version: 2026.12.1
+Architecture: all
+Depends: velkar-updater-common
+Maintainer: Bench line <line@example.invalid>
+Description: Velkar firmware images of the line
+ The images every bench of the line sends.
+END
+dpkg-deb --root-owner-group --build "$images" "$scratch/velkar-images.deb" >/dev/null
+dpkg -i "$scratch/velkar-images.deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i velkar-images"; }
+[[ -f $firmware/line.bin && $(folder_state) == "$made" ]] ||
+  fail "installing a package of images changed $firmware: $(folder_state)"
+dpkg -r velkar-images >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -r velkar-images"; }
+[[ -d $firmware && ! -e $firmware/line.bin ]] || fail "removing a package of images removed $firmware"
+[[ $(folder_state) == "$made" ]] || fail "removing a package of images changed $firmware: $(folder_state)"
+[[ -d /usr/lib/velkar-updater/firmware/ ]] || fail "the link to $firmware dangles"
 velkar_mkimage --model VelkarDroneP5 --image-version 21.3.28 --size 4096 "$scratch/p5.bin"
 chmod 644 "$scratch/p5.bin"
 chmod 755 "$scratch"
@@ -100,21 +126,19 @@ if command -v systemd-sysusers >/dev/null; then
     fail "the console unit's user cannot append to the record"
 fi
 
-# Rotation while a program holds the record open for appending: the lines so far go to the rotated
-# copy, and the program's next line starts the emptied file.
+# Rotation while a program holds the record open: what it wrote stays in the rotated file, whole,
+# and a new, empty record of root that the group may append to takes the name (the programs take
+# it by name for their next line).
 exec {held}>>"$records/updates.jsonl"
 echo '{"line":1}' >&"$held"
 logrotate --force --state "$scratch/logrotate.state" /etc/logrotate.d/velkar-updater ||
   fail "logrotate refused /etc/logrotate.d/velkar-updater"
-echo '{"line":2}' >&"$held"
 exec {held}>&-
 [[ $(tail -n 1 "$records/updates.jsonl.1") == '{"line":1}' ]] ||
   fail "rotated: $(tail -n 3 "$records/updates.jsonl.1")"
-# At the start of the emptied file, not at the old offset behind a hole of zero bytes.
-[[ $(head -n 1 "$records/updates.jsonl") == '{"line":2}' ]] ||
-  fail "after rotation the record holds: $(od -c "$records/updates.jsonl" | head -3)"
-[[ $(stat -c '%G %a' "$records/updates.jsonl") == "dialout 664" ]] ||
-  fail "rotation changed the record's mode"
+[[ -f $records/updates.jsonl && ! -s $records/updates.jsonl ]] || fail "rotation left no new, empty record"
+[[ $(stat -c '%U:%G %a' "$records/updates.jsonl") == "root:dialout 664" ]] ||
+  fail "rotation made the record $(stat -c '%U:%G %a' "$records/updates.jsonl")"
 
 # A consumer of libtalvex-dev, by CMake and by pkg-config.
 cmake -S "$here/consumer" -B "$scratch/consumer" -G Ninja -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
@@ -124,6 +148,25 @@ cmake --build "$scratch/consumer" >>"$scratch/consumer.log" || { cat "$scratch/c
 g++ -std=c++20 -o "$scratch/pc_consumer" "$here/consumer/main.cpp" $(pkg-config --cflags --libs talvex) ||
   fail "a consumer built with pkg-config talvex"
 "$scratch/pc_consumer" /dev/velkar-no-such-port
+
+# Removing the terminal program with console instances enabled and their gettys masked, as its
+# manual page has them: each instance is disabled and its console's login prompt unmasked; purge
+# leaves nothing of the unit.
+if command -v systemctl >/dev/null; then
+  systemctl enable velkar-updater-cli@tty1.service velkar-updater-cli@ttyS0.service 2>/dev/null
+  systemctl mask getty@tty1.service serial-getty@ttyS0.service 2>/dev/null
+  dpkg -r velkar-updater-cli >"$scratch/remove.log" 2>&1 || { cat "$scratch/remove.log" >&2; fail "dpkg -r velkar-updater-cli"; }
+  left=$(find /etc/systemd/system -name 'velkar-updater-cli@*')
+  [[ -z $left ]] || fail "removal left instances enabled: $left"
+  for getty in getty@tty1.service serial-getty@ttyS0.service; do
+    [[ ! -L /etc/systemd/system/$getty ]] || fail "removal left $getty masked"
+  done
+  [[ $(grep -c 'has its login prompt back' "$scratch/remove.log") -eq 2 ]] ||
+    fail "removal did not say it gave both consoles back: $(cat "$scratch/remove.log")"
+  dpkg --purge velkar-updater-cli >"$scratch/purge.log" 2>&1 || { cat "$scratch/purge.log" >&2; fail "purge velkar-updater-cli"; }
+  [[ ! -e /usr/lib/systemd/system/velkar-updater-cli@.service && -z $(find /etc/systemd -name 'velkar-updater-cli*') ]] ||
+    fail "purge left the console unit behind"
+fi
 
 # Purge: the records go as logs do; the firmware folder stays while it holds an image, and says so.
 dpkg --purge "${packages[@]}" >"$scratch/purge.log" 2>&1 || { cat "$scratch/purge.log" >&2; fail "purge"; }

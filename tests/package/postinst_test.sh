@@ -4,7 +4,7 @@
 # with empty /var/log and /var/lib/velkar-updater, so the machine's own folders are never touched.
 # Each upgrade case plants under the record's name what a member of the dialout group could have
 # put there; the postinst must leave the record a plain file of root in a sticky folder and never
-# change a file anyone pointed at.
+# change a file anyone pointed at, also while a member keeps making a folder under its name.
 # Needs root (mounts, chown); skipped otherwise. Usage: postinst_test.sh POSTINST
 set -euo pipefail
 
@@ -95,4 +95,22 @@ for case in "${cases[@]}"; do
     [[ ! -e ${set_aside[0]} ]] || fail "$name: ${set_aside[0]} was moved aside"
   fi
 done
-echo "postinst test: ${#cases[@]} cases, the record a plain file of root in a sticky folder"
+
+# A member making a folder under the record's name in a loop while the package is configured, ten
+# times over from the earlier modes: every time the postinst ends well, the record a plain file of
+# root and the members' folders moved aside.
+rounds=10
+setpriv --reuid nobody --regid nogroup --groups dialout \
+  sh -c "while :; do mkdir '$record' 2>/dev/null; done" &
+looping=$!
+trap 'kill "$looping" 2>/dev/null || true' EXIT
+for round in $(seq "$rounds"); do
+  victim
+  chmod 2775 "$records"
+  rm -rf "$record"
+  output=$(sh "$postinst" configure 2>&1) || fail "round $round beside a mkdir loop: $output"
+  check "mkdir_loop_round_$round" ""
+done
+kill "$looping"
+echo "postinst test: ${#cases[@]} cases and $rounds rounds beside a member's mkdir loop, the" \
+  "record a plain file of root in a sticky folder"

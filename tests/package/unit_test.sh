@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what velkar-updater-cli brings for a bench board that boots into the updater: the console
-# unit passes systemd-analyze verify for a screen and a serial console, and its sysusers.d file
-# makes a system user in dialout (tried on a copy of this machine's user files).
+# unit passes systemd-analyze verify for a screen and a serial console and comes back however often
+# it is ended (no start limit), and its sysusers.d file makes a system user in dialout (tried on a
+# copy of this machine's user files).
 # Usage: unit_test.sh PACKAGE_DIR SCRATCH_DIR      (exit 77: no systemd-analyze here)
 set -euo pipefail
 
@@ -28,6 +29,18 @@ for console in tty1 ttyS0 ttyAMA0; do
     fail "systemd-analyze verify @$console: $messages"
   [[ -z $messages ]] || fail "systemd-analyze verify @$console: $messages"
 done
+
+# The value a setting of a section ends up with (the last one given), as systemd reads the file.
+setting() {
+  awk -v section="[$1]" -v key="$2" '
+    /^\[/ { inside = ($0 == section) }
+    inside && index($0, key "=") == 1 { value = substr($0, length(key) + 2) }
+    END { print value }' "$unit"
+}
+# A bench console comes back however often it is ended: no start limit, always restarted.
+[[ $(setting Unit StartLimitIntervalSec) == 0 ]] ||
+  fail "the unit has a start limit: StartLimitIntervalSec=$(setting Unit StartLimitIntervalSec)"
+[[ $(setting Service Restart) == always ]] || fail "the unit is not restarted always"
 
 sysusers=$root/usr/lib/sysusers.d/velkar-updater-cli.conf
 [[ -f $sysusers ]] || fail "no sysusers.d file"

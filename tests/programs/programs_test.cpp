@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_run.hpp"
@@ -51,6 +52,13 @@ std::vector<CommandLineCase> cases_for(const std::string& program, const std::st
          2,
          Stream::Err,
          usage_error(program, "unknown option --bogus")},
+        {program + "_unknown_option_after_help",
+         program,
+         path,
+         {"--help", "--bogus"},
+         2,
+         Stream::Err,
+         usage_error(program, "unknown option --bogus")},
         {program + "_stray_argument", program, path, std::move(stray_args), 2, Stream::Err,
          usage_error(program, stray_text)},
     };
@@ -73,6 +81,21 @@ std::vector<CommandLineCase> all_cases() {
                   {"--model", "VelkarDroneP5", "--image-version", "21.3.28", "--size", "64",
                    "a.bin", "b.bin"}));
     add(cases_for("velkar_devsim", VELKAR_DEVSIM, "more than one image given", {"a.bin", "b.bin"}));
+    // A usage error after --version is told, whichever updater reads it.
+    for (const auto& [program, path] : std::vector<std::pair<std::string, std::string>>{
+             {"velkar_updater_cli", VELKAR_UPDATER_CLI},
+#ifdef VELKAR_UPDATER
+             {"velkar_updater", VELKAR_UPDATER},
+#endif
+             {"velkar_fwinfo", VELKAR_FWINFO}}) {
+        cases.push_back({program + "_unknown_option_after_version",
+                         program,
+                         path,
+                         {"--version", "--bogus"},
+                         2,
+                         Stream::Err,
+                         usage_error(program, "unknown option --bogus")});
+    }
     // The two tools whose own --version takes a firmware version show theirs when it comes last.
     cases.push_back({"velkar_mkimage_version_last",
                      "velkar_mkimage",

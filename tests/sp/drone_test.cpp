@@ -30,6 +30,7 @@ talvex::clock::Source frozen_wall() {
 struct OpenFailure {
     const char* name;
     const char* path;
+    talvex_sp::LinkFailureKind kind;
     const char* error;
 };
 
@@ -38,20 +39,22 @@ class DroneOpenFailure : public testing::TestWithParam<OpenFailure> {};
 TEST_P(DroneOpenFailure, KeepsTheErrorAndNeverSendsOrReceives) {
     Drone drone(GetParam().path);
     EXPECT_FALSE(drone.is_connected());
-    ASSERT_NE(drone.open_error(), nullptr);
-    EXPECT_EQ(*drone.open_error(), GetParam().error);
+    ASSERT_NE(drone.open_failure(), nullptr);
+    EXPECT_EQ(drone.open_failure()->kind, GetParam().kind);
+    EXPECT_EQ(talvex_sp::describe(*drone.open_failure()), GetParam().error);
     EXPECT_TRUE(is_none(drone.check()));
     EXPECT_FALSE(drone.send(sp_test::update_location_frame(1)));
     EXPECT_FALSE(drone.request(DeviceType::Drone, DataType::Information));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, DroneOpenFailure,
-                         testing::Values(OpenFailure{"missing_port", "/dev/velkar-no-such-port",
-                                                     "No such file or directory"},
-                                         OpenFailure{"not_a_terminal", "/dev/null",
-                                                     "Inappropriate ioctl for device"},
-                                         OpenFailure{"folder", "/", "Is a directory"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DroneOpenFailure,
+    testing::Values(OpenFailure{"missing_port", "/dev/velkar-no-such-port",
+                                talvex_sp::LinkFailureKind::Missing, "No such file or directory"},
+                    OpenFailure{"not_a_terminal", "/dev/null", talvex_sp::LinkFailureKind::Io,
+                                "Inappropriate ioctl for device"},
+                    OpenFailure{"folder", "/", talvex_sp::LinkFailureKind::Io, "Is a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RequestCase {
     DeviceType target;
@@ -65,7 +68,7 @@ TEST_P(DroneRequest, WritesExactlyTheNineBytesOfTheFrame) {
     sp_test::PtyPair pty;
     Drone drone(pty.device_path());
     ASSERT_TRUE(drone.is_connected());
-    EXPECT_EQ(drone.open_error(), nullptr);
+    EXPECT_EQ(drone.open_failure(), nullptr);
 
     ASSERT_TRUE(drone.request(GetParam().target, GetParam().wanted));
     EXPECT_EQ(pty.receive_from_link(9), GetParam().frame);

@@ -156,9 +156,10 @@ TEST(PortLock, APortInUseByAnotherUpdaterCannotBeOpened) {
     ASSERT_TRUE(first.is_connected());
     Drone second(pty.device_path());
     EXPECT_FALSE(second.is_connected());
-    ASSERT_NE(second.open_error(), nullptr);
-    EXPECT_TRUE(second.in_use());
-    EXPECT_FALSE(first.in_use());
+    ASSERT_NE(second.open_failure(), nullptr);
+    EXPECT_EQ(second.open_failure()->kind, talvex_sp::LinkFailureKind::Busy);
+    EXPECT_EQ(talvex_sp::describe(*second.open_failure()), "Port in use by another program");
+    EXPECT_EQ(first.open_failure(), nullptr);
 }
 
 TEST(PortLock, IsGivenBackWhenTheLinkIsReleased) {

@@ -20,7 +20,7 @@ using talvex_sp::SerialPort;
 
 SerialPort open_or_fail(const std::string& path) {
     auto opened = SerialPort::open(path);
-    if (!opened) ADD_FAILURE() << opened.error();
+    if (!opened) ADD_FAILURE() << talvex_sp::describe(opened.failure());
     return std::move(opened).value();
 }
 

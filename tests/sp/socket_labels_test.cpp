@@ -3,10 +3,12 @@
 #include "talvex_sp/socket_labels.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 
 #include "case_name.hpp"
 #include "talvex_sp/usb_identity.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -99,5 +102,63 @@ TEST(SocketLabelsRead, NoFileMeansNoLabelsAndAFileIsReadWhole) {
     ASSERT_FALSE(twice.ok());
     EXPECT_EQ(twice.error(), path.string() + ": line 2: the socket 1.1 is labelled twice");
 }
+
+// Whatever sits where the labels file should be, the programs neither hang nor abort nor read
+// without end: a labels file is a regular file of a sane size, and anything else is said.
+struct PlacedCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> place;
+    std::string error_end;  // empty: read, and 1.1 is labelled A1
+};
+
+std::string comments_of_size(std::size_t size) {
+    const std::string label = "1.1 A1\n";
+    return label + "#" + std::string(size - label.size() - 2, '.') + "\n";
+}
+
+class SocketLabelsPlaced : public testing::TestWithParam<PlacedCase> {};
+
+TEST_P(SocketLabelsPlaced, IsReadOnlyWhenASmallRegularFile) {
+    const talvex::testing_support::TempFolder folder;
+    const auto path = folder.path() / "sockets";
+    GetParam().place(path);
+    const auto labels = talvex_sp::SocketLabels::read(path.string());
+    if (GetParam().error_end.empty()) {
+        ASSERT_TRUE(labels.ok()) << labels.error();
+        EXPECT_EQ(labels->label("1.1"), "A1");
+        return;
+    }
+    ASSERT_FALSE(labels.ok());
+    EXPECT_EQ(labels.error(), path.string() + ": " + GetParam().error_end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SocketLabelsPlaced,
+    testing::Values(
+        PlacedCase{"folder", [](const auto& path) { std::filesystem::create_directory(path); },
+                   "is a folder, not a regular file"},
+        PlacedCase{"fifo_without_writer", [](const auto& path) { ::mkfifo(path.c_str(), 0600); },
+                   "is a FIFO, not a regular file"},
+        PlacedCase{"link_to_an_endless_device",
+                   [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); },
+                   "is a device, not a regular file"},
+        PlacedCase{"one_byte_too_large",
+                   [](const auto& path) {
+                       std::ofstream(path)
+                           << comments_of_size(talvex_sp::max_socket_labels_size + 1);
+                   },
+                   "larger than 65536 bytes"},
+        PlacedCase{"as_large_as_allowed",
+                   [](const auto& path) {
+                       std::ofstream(path) << comments_of_size(talvex_sp::max_socket_labels_size);
+                   },
+                   ""},
+        PlacedCase{"link_to_a_file",
+                   [](const auto& path) {
+                       std::ofstream(path.string() + ".real") << "1.1 A1\n";
+                       std::filesystem::create_symlink(path.string() + ".real", path);
+                   },
+                   ""}),
+    talvex::testing_support::CaseName());
 
 }  // namespace

@@ -78,6 +78,12 @@ public:
     ServiceScript& ended(std::int64_t ms, Ending ending) {
         return add(ms, updater::Ended{ending, 0});
     }
+    // The device says Complete mid-transfer, and the service ends on it as `ending`.
+    ServiceScript& complete_said(std::int64_t ms, Ending ending) {
+        add(ms,
+            updater::InformationReceived{information(talvex::system::ModeUpdate::Complete), true});
+        return ended(ms, ending);
+    }
 
     const std::vector<ServiceEvent>& events() const& { return events_; }
     // From a script made on the spot, the events outlive it.
@@ -100,10 +106,7 @@ inline ServiceScript flashed(const std::string& port, std::int64_t step_ms = 1,
         ms += step_ms;
         script.asked(ms, index, blocks);
     }
-    ms += step_ms;
-    script.add(
-        ms, updater::InformationReceived{information(talvex::system::ModeUpdate::Complete), true});
-    return script.ended(ms, Ending::Completed);
+    return script.complete_said(ms + step_ms, Ending::Completed);
 }
 
 }  // namespace updater_test

@@ -147,7 +147,7 @@ std::vector<talvex::file::EncryptedBinary> catalogue_of(const fs::path& folder,
     }
     std::vector<talvex::file::EncryptedBinary> images;
     const auto read = updater::read_catalogue(environment);
-    for (const auto& taken : read.catalogue->images) images.push_back(taken.image);
+    for (const auto& taken : read.catalogue->images) images.push_back(taken->image);
     return images;
 }
 

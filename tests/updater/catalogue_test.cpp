@@ -9,6 +9,7 @@
 
 #include "catalogue/catalogue_read.hpp"
 #include "engine_harness.hpp"
+#include "opened_files.hpp"
 #include "talvex/sha256.hpp"
 #include "talvex/text_escape.hpp"
 
@@ -17,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using talvex::system::ModelNumber;
 using updater_test::Install;
+using updater_test::OpenedFiles;
 
 struct Entry {
     const char* name;
@@ -91,9 +93,9 @@ TEST_P(Catalogue, TakesTheImageToSendOfEachModelInListingOrder) {
         EXPECT_EQ(read.listing.images[i].file, expected_paths[i]);
         EXPECT_EQ(read.listing.images[i].header, image.header);
         const auto& taken = read.catalogue->images[i];
-        EXPECT_EQ(taken.image.data, image.data) << expected_paths[i];
-        EXPECT_EQ(taken.sha256, talvex::sha256_hex(image.data));
-        EXPECT_EQ(read.catalogue->for_model(image.header.model_number), &taken);
+        EXPECT_EQ(taken->image.data, image.data) << expected_paths[i];
+        EXPECT_EQ(taken->sha256, talvex::sha256_hex(image.data));
+        EXPECT_EQ(read.catalogue->for_model(image.header.model_number), taken.get());
     }
 }
 
@@ -146,7 +148,7 @@ TEST(Catalogue, ChosenFolderReplacesTheOneBesideTheProgram) {
     environment_with_folder.firmware_folder = chosen.string();
     const auto read = updater::read_catalogue(environment_with_folder);
     ASSERT_EQ(read.catalogue->images.size(), 1u);
-    EXPECT_EQ(read.catalogue->images[0].image.data, image);
+    EXPECT_EQ(read.catalogue->images[0]->image.data, image);
     EXPECT_EQ(read.listing.folder, chosen.string());
 }
 
@@ -164,6 +166,104 @@ TEST(Catalogue, AnImageNotSettledYetIsLeftForLater) {
     ASSERT_TRUE(read.look_again_at);
     EXPECT_GT(*read.look_again_at, now);
     EXPECT_LE(*read.look_again_at, talvex::clock::wall_now() + std::chrono::seconds(1));
+}
+
+// Between two reads of the folder the drone's image goes through one change and the controller's
+// none: only a file that changed is opened again, and an image whose bytes are the same is the
+// same object, shared by both snapshots.
+struct ChangeCase {
+    const char* name;
+    void (*change)(const Install& install, const fs::path& image);
+    bool opened_again;
+    bool same_object;
+};
+
+constexpr talvex::system::Version first_version{.build = 3, .minor = 1, .major = 21};
+
+// File times come from a clock that may tick only every few milliseconds: a change made within
+// the same tick as the last read could look like no change. Waits for the next tick.
+void let_file_times_move_on(const Install& install) {
+    const auto probe = install.root() / "clock-probe";
+    std::ofstream(probe) << "before";
+    const auto before = fs::last_write_time(probe);
+    do {
+        std::ofstream(probe) << "after";
+    } while (fs::last_write_time(probe) == before);
+}
+
+class ChangeBetweenReads : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangeBetweenReads, OnlyAChangedFileIsReadAgainAndAnImageOfTheSameBytesIsShared) {
+    Install install;
+    install.add_image("p5.bin", ModelNumber::VelkarDroneP5, first_version, 4096);
+    install.add_image("controller.bin", ModelNumber::VelkarControllerP1, first_version, 2048);
+    updater::KnownFiles known;
+    const auto first = updater::read_catalogue(environment(install), known);
+    OpenedFiles opened(install.firmware());
+
+    let_file_times_move_on(install);
+    GetParam().change(install, install.firmware() / "p5.bin");
+    const auto second = updater::read_catalogue(environment(install), known);
+
+    const auto names = opened.take();
+    EXPECT_EQ(names.contains("p5.bin"), GetParam().opened_again);
+    EXPECT_FALSE(names.contains("controller.bin"));
+    const auto* drone_before = first.catalogue->for_model(ModelNumber::VelkarDroneP5);
+    const auto* drone_after = second.catalogue->for_model(ModelNumber::VelkarDroneP5);
+    ASSERT_NE(drone_after, nullptr);
+    EXPECT_EQ(drone_after == drone_before, GetParam().same_object);
+    talvex::file::EncryptedBinary on_disk;
+    ASSERT_TRUE(on_disk.read((install.firmware() / "p5.bin").string()));
+    EXPECT_EQ(drone_after->image.data, on_disk.data);
+    EXPECT_EQ(drone_after->sha256, talvex::sha256_hex(on_disk.data));
+    EXPECT_EQ(second.catalogue->for_model(ModelNumber::VelkarControllerP1),
+              first.catalogue->for_model(ModelNumber::VelkarControllerP1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeBetweenReads,
+    testing::Values(ChangeCase{"Unchanged", [](const Install&, const fs::path&) {}, false, true},
+                    ChangeCase{"RewrittenWithANewerImage",
+                               [](const Install& install, const fs::path&) {
+                                   install.add_image("p5.bin", ModelNumber::VelkarDroneP5,
+                                                     {.build = 4, .minor = 1, .major = 21}, 4096);
+                               },
+                               true, false},
+                    ChangeCase{"ReplacedByRenamingAnotherFileOverIt",
+                               [](const Install& install, const fs::path& image) {
+                                   install.add_image("p5.new", ModelNumber::VelkarDroneP5,
+                                                     {.build = 4, .minor = 1, .major = 21}, 8192);
+                                   fs::rename(install.firmware() / "p5.new", image);
+                               },
+                               true, false},
+                    ChangeCase{"CopiedOverAgainWithTheSameBytes",
+                               [](const Install& install, const fs::path&) {
+                                   install.add_image("p5.bin", ModelNumber::VelkarDroneP5,
+                                                     first_version, 4096);
+                               },
+                               true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing but the snapshots holds an image: once the last one holding it is gone, it is freed.
+TEST(Catalogue, AnImageIsFreedWithTheLastSnapshotHoldingIt) {
+    Install install;
+    install.add_image("p5.bin", ModelNumber::VelkarDroneP5, first_version, 4096);
+    updater::KnownFiles known;
+    auto first = updater::read_catalogue(environment(install), known);
+    const std::weak_ptr<const updater::CatalogueImage> old_image = first.catalogue->images.at(0);
+    EXPECT_FALSE(known.released_any());
+
+    let_file_times_move_on(install);
+    install.add_image("p5.bin", ModelNumber::VelkarDroneP5, {.build = 4, .minor = 1, .major = 21},
+                      4096);
+    const auto second = updater::read_catalogue(environment(install), known);
+    EXPECT_FALSE(old_image.expired());  // a service started from the first snapshot still sends it
+    EXPECT_FALSE(known.released_any());
+    first.catalogue.reset();
+    EXPECT_TRUE(old_image.expired());
+    EXPECT_TRUE(known.released_any());
+    EXPECT_FALSE(known.released_any());  // told once
+    EXPECT_EQ(second.catalogue->images.at(0)->image.header.version.build, 4);
 }
 
 // The running program's own path: a symbolic link to it does not move its firmware folder.

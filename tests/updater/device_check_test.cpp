@@ -114,12 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
                              Ending::NoImageForModel,
                              {"InformationReceived", "Identified"},
                              false},
-                    ModeCase{"AnswerNamingNoModelIsNoAnswer",
+                    ModeCase{"AnswerNamingNoModelIsAnUnknownModel",
                              answering(ModeUpdate::Ready, true, ModelNumber::None),
-                             Ending::NoAnswer,
+                             Ending::UnknownModel,
                              {"InformationReceived"},
                              false}),
     talvex::testing_support::CaseName());
+
+// 0xFFFF1005 is in no model table: the device answered all the same, so it is no silent device.
+TEST(DeviceCheck, AnswerWithAModelNumberOffTheTableIsAnUnknownModel) {
+    const std::vector<std::uint8_t> payload = {
+        0x01,                    // Ready
+        0x05, 0x10, 0xFF, 0xFF,  // model number 0xFFFF1005
+        0x05, 0x00, 0x01, 0x15,  // version 21.1.5
+        0xE5, 0x07, 0x01, 0x01,  // 2021-1-1
+    };
+    ScriptedService service([&payload](const Written&, LinkScript& script) {
+        script.arrive_after(std::chrono::milliseconds(5),
+                            talvex::protocol::Information::parse(payload));
+    });
+    EXPECT_EQ(service.serve().ending, Ending::UnknownModel);
+    // Ready ends the window at once; nothing is told of a model.
+    EXPECT_EQ(service.timeline(),
+              (std::vector<std::string>{"0 Opening", "0 Connected", "5 InformationReceived"}));
+}
 
 TEST(DeviceCheck, CompleteIsAskedForTheWholeWindowAndEveryAnswerIsTold) {
     const auto image = scripted_image(256);

@@ -56,7 +56,13 @@ void EngineHarness::advance(talvex::clock::Nanos by) {
     clock.advance(by);
 }
 
-void EngineHarness::set_ports(std::vector<std::string> ports) {
+void EngineHarness::set_ports(const std::vector<std::string>& ports) {
+    std::vector<talvex_sp::ListedPort> listed;
+    for (const auto& port : ports) listed.push_back({.path = port});
+    set_listed_ports(std::move(listed));
+}
+
+void EngineHarness::set_listed_ports(std::vector<talvex_sp::ListedPort> ports) {
     std::lock_guard lock(mutex_);
     ports_ = std::move(ports);
 }
@@ -74,15 +80,15 @@ void EngineHarness::announce_port_change() { port_events_->announce(); }
 
 void EngineHarness::use_real_port_listing() {
     std::lock_guard lock(mutex_);
-    real_listing_ = true;
+    real_listing_ = talvex_sp::watched_port_lister();
 }
 
 void EngineHarness::use_links(LinkMaker make) { make_link_ = std::move(make); }
 
-std::optional<std::vector<std::string>> EngineHarness::list() {
+std::optional<std::vector<talvex_sp::ListedPort>> EngineHarness::list() {
     std::lock_guard lock(mutex_);
     ++listings_;
-    if (real_listing_) return talvex_sp::list_ports();
+    if (real_listing_) return real_listing_();
     if (listing_fails_) return std::nullopt;
     return ports_;
 }

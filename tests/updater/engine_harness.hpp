@@ -18,6 +18,7 @@
 #include "fake_clock.hpp"
 #include "talvex/system.hpp"
 #include "talvex_sp/hotplug.hpp"
+#include "talvex_sp/port_list.hpp"
 #include "updater/environment.hpp"
 #include "updater/event_queue.hpp"
 #include "updater/updater.hpp"
@@ -62,7 +63,10 @@ public:
     // Moves the wall clock alone: start() leaves it a second ahead, so that images the test writes
     // count as settled at once; a test of the settle rule moves it back.
     void move_wall(talvex::clock::Nanos by) { wall_added_->fetch_add(by.count()); }
-    void set_ports(std::vector<std::string> ports);
+    void set_ports(const std::vector<std::string>& ports);
+    // Ports with their pluggings: one listed again under its name with another plugging is a
+    // new device there.
+    void set_listed_ports(std::vector<talvex_sp::ListedPort> ports);
     // Lists the machine's ports (under the plug-in harness) instead of the ones the test sets.
     void use_real_port_listing();
     void fail_listing(bool fail);
@@ -92,15 +96,15 @@ public:
 private:
     updater::Environment environment();
     void take();
-    std::optional<std::vector<std::string>> list();
+    std::optional<std::vector<talvex_sp::ListedPort>> list();
 
     std::shared_ptr<std::atomic<std::int64_t>> wall_added_ =
         std::make_shared<std::atomic<std::int64_t>>(0);
     std::mutex mutex_;
-    std::vector<std::string> ports_;
+    std::vector<talvex_sp::ListedPort> ports_;
     bool listing_fails_ = false;
     std::size_t listings_ = 0;
-    bool real_listing_ = false;
+    talvex_sp::PortLister real_listing_;                   // the machine's, as the programs list it
     std::optional<talvex_sp::PortAnnouncer> port_events_;  // once the engine takes hot-plug events
     LinkMaker make_link_;
     std::shared_ptr<updater::channel::Wakeup> pushed_;

@@ -57,6 +57,8 @@ FlashAnswer FlashMemory::hear(const talvex::protocol::Data& data) {
         }
     }
     if (plan_.silent_from && update->index >= *plan_.silent_from) return {};
+    if (plan_.complete_at == update->index)
+        return information(talvex::system::ModeUpdate::Complete);
     auto next = lowest_missing();
     if (plan_.detour) {
         if (auto detour = plan_.detour(update->index)) next = detour;

@@ -27,6 +27,8 @@ struct FlashPlan {
     // The index to ask for after an update with `index` arrived; empty: the lowest missing block.
     std::function<std::optional<std::uint16_t>(std::uint16_t index)> detour = nullptr;
     bool completes = true;  // sends Information Complete once every block has arrived
+    // Says Complete when the update with this index arrives, whatever it holds by then.
+    std::optional<std::uint16_t> complete_at{};
     std::optional<std::uint16_t> unplug_at{};  // pulled out when the update with this index arrives
     // Stops asking, though still plugged in, once an update from this index on has arrived.
     std::optional<std::uint16_t> silent_from{};

@@ -13,6 +13,7 @@
 #include "engine_harness.hpp"
 #include "expectations.hpp"
 #include "flash_device.hpp"
+#include "opened_files.hpp"
 #include "slow_copy.hpp"
 
 namespace {
@@ -190,6 +191,27 @@ TEST(FollowingTheFolder, AFileNotSettledIsTakenOnceItCouldHaveSettled) {
     engine.advance(1s);
     ASSERT_TRUE(engine.wait_for(
         [](const Events& e) { return last_listing(e) == std::vector<std::string>{"p5.bin"}; }));
+}
+
+// A copy going on makes the folder be read again every 100 ms: the images that did not change are
+// not opened again meanwhile, and the copied one is taken once it has settled.
+TEST(FollowingTheFolder, WhileAFileIsCopiedInTheUnchangedImagesAreNotReadAgain) {
+    EngineHarness engine;
+    engine.install.add_image("p6.bin", ModelNumber::VelkarDroneP6, old_version, 40'960);
+    engine.start();
+    ASSERT_TRUE(engine.wait_for([](const Events& e) { return folder_reads(e) == 1; }));
+    OpenedFiles opened(engine.install.firmware());
+    engine.move_wall(-1s);  // the copy settles a second after its last write, as on the machine
+    {
+        const SlowCopy copy(engine.install.firmware() / "p5.bin", image_bytes(new_version, 16'384));
+        ASSERT_TRUE(engine.wait_for([](const Events& e) { return folder_reads(e) >= 3; }));
+    }
+    engine.advance(1s);  // the copy has settled
+    ASSERT_TRUE(engine.wait_for([](const Events& e) {
+        return std::ranges::is_permutation(last_listing(e),
+                                           std::vector<std::string>{"p5.bin", "p6.bin"});
+    }));
+    EXPECT_FALSE(opened.take().contains("p6.bin"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ std::vector<std::string> opened(const Events& events) {
 }
 
 std::size_t connected_count(const Events& events) { return opened(events).size(); }
+
+// Where the first fact of kind F is, from `from` on; the size of `facts` when there is none.
+template <class F>
+std::size_t first_of(const std::vector<updater::Fact>& facts, std::size_t from) {
+    for (std::size_t i = from; i < facts.size(); ++i) {
+        if (std::holds_alternative<F>(facts[i])) return i;
+    }
+    return facts.size();
+}
 
 // An engine with one image, whose devices hold their service, plugged by the test's port list.
 class Idle : public testing::Test {
@@ -160,6 +170,45 @@ TEST_F(Idle, AServedPortIsServedAgainOnlyOnceItLeftAndCameBack) {
     ASSERT_TRUE(wait_connected(2));
 }
 
+struct ComebackCase {
+    const char* name;
+    bool hung_up_first;  // the old service ended before the look, or the look cuts it
+};
+
+void PrintTo(const ComebackCase& c, std::ostream* out) { *out << c.name; }
+
+class Comeback : public Idle, public testing::WithParamInterface<ComebackCase> {};
+
+// A device pulled out and another plugged in under the same name within one look at the list (a
+// hub reset, a brown-out, a bootloader that comes up quickly): the newcomer is served, and the
+// old device's row goes before the new one's begins.
+TEST_P(Comeback, ADeviceBackUnderTheSameNameWithinOneLookIsServed) {
+    constexpr const char* port = "/dev/ttyUSB0";
+    start_with({});
+    engine.set_listed_ports({{port, 1}});
+    ASSERT_TRUE(wait_connected(1));
+    if (GetParam().hung_up_first) {
+        links.hang_up(port);
+        ASSERT_TRUE(
+            engine.wait_for([&](const Events& e) { return ending_of(e, port).has_value(); }));
+    }
+    engine.set_listed_ports({{port, 2}});
+    ASSERT_TRUE(wait_connected(2));
+
+    const auto facts = facts_of(engine.events(), port);
+    const auto ended = first_of<updater::Ended>(facts, 0);
+    ASSERT_LT(ended, facts.size());
+    EXPECT_EQ(std::get<updater::Ended>(facts[ended]).ending, Ending::Disconnected);
+    const auto opened_again = first_of<updater::Opening>(facts, ended);
+    EXPECT_LT(first_of<updater::PortGone>(facts, ended), opened_again);
+    EXPECT_LT(opened_again, facts.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, Comeback,
+                         testing::Values(ComebackCase{"AfterItsServiceEnded", true},
+                                         ComebackCase{"WhileItWasServed", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Every device that stays plugged for 300 ms or more is served, however the others come and go.
 TEST_F(Idle, EveryDeviceOfAStormThatStaysPluggedIsServed) {
     start_with({});
@@ -214,7 +263,7 @@ TEST_F(Idle, StopBeforeRunReturnsAtOnce) {
     engine.set_ports({});
     updater::EventQueue queue;
     auto environment = updater::Environment::real();
-    environment.list_ports = [] { return std::optional<std::vector<std::string>>{}; };
+    environment.list_ports = [] { return std::optional<std::vector<talvex_sp::ListedPort>>{}; };
     environment.firmware_folder = engine.install.firmware().string();
     environment.wall = [] { return talvex::clock::wall_now() + std::chrono::seconds(1); };
     updater::Updater idle(environment);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,18 +53,39 @@ TEST_F(PluggedDevice, UpdateConfirmedByTheSimulatedDevice) {
     EXPECT_TRUE(plug_harness::unplug("ttyUSB0"));
 }
 
-// Pulled out in mid-transfer and plugged in again on the same port name: served from the start.
-TEST_F(PluggedDevice, UnplugInMidTransferThenReplugCompletes) {
+struct ComebackCase {
+    const char* name;
+    // The engine looks at the ports only when the test announces a change, as udev's events
+    // would have it, and the device comes back before that look: the name is listed as before.
+    bool within_one_look;
+};
+
+void PrintTo(const ComebackCase& c, std::ostream* out) { *out << c.name; }
+
+class Comeback : public PluggedDevice, public testing::WithParamInterface<ComebackCase> {};
+
+// Pulled out in mid-transfer and plugged in again on the same port name, or another device
+// plugged in there: served from the start.
+TEST_P(Comeback, UnplugInMidTransferThenPlugBackCompletes) {
+    const bool within_one_look = GetParam().within_one_look;
     EngineHarness engine;
     engine.use_real_port_listing();
+    if (within_one_look) engine.use_port_events();
+    const auto look = [&] {
+        if (within_one_look) engine.announce_port_change();
+    };
     engine.install.add_image("p5.bin", talvex::system::ModelNumber::VelkarDroneP5,
                              {.build = 28, .minor = 3, .major = 21}, 4'096);
     const auto image = (engine.install.firmware() / "p5.bin").string();
     engine.start();
-    ASSERT_TRUE(engine.wait_for_listings(2));
+    // With events, the snapshot and the first look are all that come unasked.
+    ASSERT_TRUE(within_one_look
+                    ? engine.wait_for([&](const Events&) { return engine.listings() >= 2; })
+                    : engine.wait_for_listings(2));
     {
         DevsimProcess pulled("--exit-after 40 " + image);
         ASSERT_TRUE(plug_harness::plug("ttyUSB0", pulled.pty()));
+        look();
         std::string verdict;
         EXPECT_FALSE(pulled.passed(verdict)) << verdict;  // it left with half an image
     }
@@ -71,10 +93,13 @@ TEST_F(PluggedDevice, UnplugInMidTransferThenReplugCompletes) {
     ASSERT_TRUE(engine.wait_for([](const Events& e) { return ending_of(e, port).has_value(); }));
     EXPECT_EQ(ending_of(engine.events(), port), updater::Ending::Disconnected);
     ASSERT_TRUE(plug_harness::unplug("ttyUSB0"));
-    ASSERT_TRUE(engine.wait_for_listings(2));
+    if (!within_one_look) {
+        ASSERT_TRUE(engine.wait_for_listings(2));
+    }
 
     DevsimProcess again(image);
     ASSERT_TRUE(plug_harness::plug("ttyUSB0", again.pty()));
+    look();
     ASSERT_TRUE(engine.wait_for(
         [](const Events& e) { return count_of<updater::Ended>(e, port) == 2; }, 60s));
     std::string verdict;
@@ -85,6 +110,11 @@ TEST_F(PluggedDevice, UnplugInMidTransferThenReplugCompletes) {
               updater::Ending::Completed);
     EXPECT_TRUE(plug_harness::unplug("ttyUSB0"));
 }
+
+INSTANTIATE_TEST_SUITE_P(SamePortName, Comeback,
+                         testing::Values(ComebackCase{"AfterALookWithoutIt", false},
+                                         ComebackCase{"WithinOneLook", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A storm of plugs and pulls through the machine's own listing: each device is pulled once the
 // engine has opened it, in the same moment as the next one is plugged in, and each is served.

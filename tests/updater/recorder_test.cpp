@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -36,19 +37,21 @@ TEST_P(EndingWords, NameAndTextOfEachEnding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Every, EndingWords,
-    testing::Values(WordsCase{"completed", Ending::Completed, "Update Complete"},
-                    WordsCase{"already_complete", Ending::AlreadyComplete, "Update Complete"},
-                    WordsCase{"application_mode", Ending::ApplicationMode,
-                              "Reconnect with bootloader mode"},
-                    WordsCase{"no_image_for_model", Ending::NoImageForModel,
-                              "Can't find available firmware file"},
-                    WordsCase{"no_answer", Ending::NoAnswer, "No answer from the device"},
-                    WordsCase{"failed_to_connect", Ending::FailedToConnect, "Failed to Connect"},
-                    WordsCase{"port_in_use", Ending::PortInUse, "Failed to Connect"},
-                    WordsCase{"disconnected", Ending::Disconnected, "Device disconnected"},
-                    WordsCase{"time_limit", Ending::TimeLimit, "Update not completed"},
-                    WordsCase{"not_completed", Ending::NotCompleted, "Update not completed"},
-                    WordsCase{"stopped", Ending::Stopped, "Update stopped"}),
+    testing::Values(
+        WordsCase{"completed", Ending::Completed, "Update Complete"},
+        WordsCase{"already_complete", Ending::AlreadyComplete, "Update Complete"},
+        WordsCase{"early_complete", Ending::EarlyComplete, "Device said Complete early"},
+        WordsCase{"application_mode", Ending::ApplicationMode, "Reconnect with bootloader mode"},
+        WordsCase{"no_image_for_model", Ending::NoImageForModel,
+                  "Can't find available firmware file"},
+        WordsCase{"no_answer", Ending::NoAnswer, "No answer from the device"},
+        WordsCase{"unknown_model", Ending::UnknownModel, "Unknown device model"},
+        WordsCase{"failed_to_connect", Ending::FailedToConnect, "Failed to Connect"},
+        WordsCase{"port_in_use", Ending::PortInUse, "Failed to Connect"},
+        WordsCase{"disconnected", Ending::Disconnected, "Device disconnected"},
+        WordsCase{"time_limit", Ending::TimeLimit, "Update not completed"},
+        WordsCase{"not_completed", Ending::NotCompleted, "Update not completed"},
+        WordsCase{"stopped", Ending::Stopped, "Update stopped"}),
     talvex::testing_support::CaseName());
 
 ServiceEvent event(const std::string& port, std::int64_t at_ms, updater::Fact fact) {
@@ -116,6 +119,28 @@ TEST(Recorder, KeepsThePortsApartAndPassesOverFactsOfNoService) {
     EXPECT_EQ(records[1].model, "VelkarDroneP5");
     EXPECT_EQ(records[2].ending, "disconnected");
     EXPECT_EQ(records[2].model, "");
+}
+
+// `journalctl -p warning` lists every device left without its image, and only those.
+TEST(Recorder, JournalPriorityIsWarningForEveryEndingButComplete) {
+    const std::vector<std::pair<Ending, std::string>> priorities{
+        {Ending::Completed, "PRIORITY=6"},       {Ending::AlreadyComplete, "PRIORITY=6"},
+        {Ending::ApplicationMode, "PRIORITY=4"}, {Ending::NoImageForModel, "PRIORITY=4"},
+        {Ending::NoAnswer, "PRIORITY=4"},        {Ending::FailedToConnect, "PRIORITY=4"},
+        {Ending::PortInUse, "PRIORITY=4"},       {Ending::Disconnected, "PRIORITY=4"},
+        {Ending::TimeLimit, "PRIORITY=4"},       {Ending::NotCompleted, "PRIORITY=4"},
+        {Ending::Stopped, "PRIORITY=4"},
+    };
+    for (const auto& [ending, priority] : priorities) {
+        std::vector<ServiceRecord> records;
+        updater::record::Recorder recorder([&](const ServiceRecord& r) { records.push_back(r); });
+        recorder.take(event("/dev/ttyUSB0", 0, updater::Opening{}));
+        recorder.take(event("/dev/ttyUSB0", 10, updater::Ended{ending, 0}));
+        ASSERT_EQ(records.size(), 1u);
+        const auto fields = updater::record::journal_fields(records[0]);
+        EXPECT_NE(std::find(fields.begin(), fields.end(), priority), fields.end())
+            << updater::ending_name(ending);
+    }
 }
 
 // The same ending in the events and the record, however the service ended.

@@ -3,6 +3,7 @@
 // messages arrive at set moments, and every frame the engine sends is noted with its moment.
 // With it the engine's windows, intervals and limits are pinned to the millisecond.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -98,11 +99,14 @@ public:
     Nanos time_last_transfer() const override { return last_write_; }
     void wait(Nanos deadline) override;
     bool gone() const override { return cut_raised_ || script_.gone(); }
-    bool in_use() const override { return opened_.in_use; }
+    const talvex_sp::LinkFailure* open_failure() const override {
+        return opened_.in_use ? &busy_ : nullptr;
+    }
 
 private:
     LinkScript& script_;
     ScriptedOpening opened_;
+    talvex_sp::LinkFailure busy_{talvex_sp::LinkFailureKind::Busy, EWOULDBLOCK};
     Nanos last_write_;
     bool cut_raised_;
 };

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "talvex/sha256.hpp"
-
 namespace updater_test {
 
 std::string fact_name(const updater::Fact& fact) {
@@ -57,8 +55,7 @@ ScriptedService::ScriptedService(LinkScript::Device device, talvex::file::Encryp
         return std::unique_ptr<talvex_sp::Link>(std::make_unique<ScriptedLink>(
             script, ScriptedOpening{.connected = opens, .in_use = in_use, .cut = cut}));
     };
-    const auto sha256 = talvex::sha256_hex(image.data);
-    catalogue.images.push_back({std::move(image), sha256});
+    catalogue.images.push_back(updater::share_image(std::move(image)));
 }
 
 updater::ServiceEnd ScriptedService::serve() {

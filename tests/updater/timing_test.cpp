@@ -212,7 +212,8 @@ struct LimitCase {
 class TransferLimit : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(TransferLimit, TheTransferEndsWhenTheLimitIsOver) {
-    ScriptedService service(ready_then_silent);
+    // The first update holds the whole image, so a Complete in time is the update done.
+    ScriptedService service(ready_then_silent, scripted_image(32));
     service.script.arrive_at(at_ms(GetParam().complete_at_ms),
                              p5_information(ModeUpdate::Complete));
     EXPECT_EQ(service.serve().ending, GetParam().ending);

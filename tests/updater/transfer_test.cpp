@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 
+#include "case_name.hpp"
 #include "expectations.hpp"
 #include "scripted_service.hpp"
 
@@ -78,6 +81,40 @@ TEST(Transfer, CompleteUpdateTellsEveryStepAndDeliversTheImageByteForByte) {
     EXPECT_TRUE(last.in_transfer);
     EXPECT_EQ(last.information.mode_update, talvex::system::ModeUpdate::Complete);
 }
+
+// The device's Complete ends the transfer at once, wherever it comes; it counts as the update
+// done only once the update holding the image's last bytes has gone out.
+struct CompleteCase {
+    std::string name;
+    friend void PrintTo(const CompleteCase& row, std::ostream* out) { *out << row.name; }
+    std::size_t image_size;
+    std::uint16_t complete_at;  // the index of the update on which the device says Complete
+    Ending ending;
+};
+
+class CompleteSaid : public testing::TestWithParam<CompleteCase> {};
+
+TEST_P(CompleteSaid, CountsAsDoneOnlyOnceTheImagesEndWentOut) {
+    const auto& row = GetParam();
+    Flashed flashed(FlashPlan{.complete_at = row.complete_at}, row.image_size);
+    EXPECT_EQ(flashed.service.serve().ending, row.ending);
+    EXPECT_EQ(update_indexes(flashed.service.script).back(), row.complete_at);
+    EXPECT_EQ(flashed.memory.holds_image(), row.ending == Ending::Completed);
+    const auto told = flashed.service.facts<updater::InformationReceived>();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().information.mode_update, talvex::system::ModeUpdate::Complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfer, CompleteSaid,
+    testing::Values(
+        CompleteCase{"After40Of2560Blocks", 40'960, 40, Ending::EarlyComplete},
+        CompleteCase{"OneUpdateShortOfTheEnd", 40'960, 2'556, Ending::EarlyComplete},
+        CompleteCase{"OnTheLastUpdate", 40'960, 2'558, Ending::Completed},
+        // 100 bytes: six whole blocks and a short seventh, which the update at 6 holds alone.
+        CompleteCase{"BeforeTheShortLastBlock", 100, 4, Ending::EarlyComplete},
+        CompleteCase{"OnTheShortLastBlock", 100, 6, Ending::Completed}),
+    talvex::testing_support::CaseName());
 
 TEST(Transfer, FirstLocationIsOnlyToldAndBlockZeroGoesFirst) {
     Flashed flashed(FlashPlan{.first_location = 120});

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 
 namespace updater::record {
@@ -42,6 +43,7 @@ ServiceRecord full_record() {
     record.image_sha256 = "ab";
     record.outcome = "Update Complete";
     record.ending = "completed";
+    record.completed = true;
     record.seconds = 12.3456;
     record.resends = 2;
     return record;
@@ -124,6 +126,7 @@ struct EscapeCase {
     std::string name;
     std::string port;
     std::string written;
+    std::optional<std::string> read_back = std::nullopt;  // when not the port itself
 };
 
 void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.name; }
@@ -155,7 +158,7 @@ TEST_P(RecordEscapes, KeepTheLineValidJson) {
     const std::string line = to_json_line(record);
     EXPECT_NE(line.find("\"port\":\"" + GetParam().written + "\","), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1);
-    EXPECT_EQ(port_read_back(line), GetParam().port);
+    EXPECT_EQ(port_read_back(line), GetParam().read_back.value_or(GetParam().port));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"carriage_return_and_tab", "\r\t", "\\u000d\\u0009"},
                       EscapeCase{"other_control", std::string("a\x01\x1f\x7f", 4),
                                  "a\\u0001\\u001f\\u007f"},
-                      EscapeCase{"utf8_kept", "ttyÄ", "ttyÄ"}),
+                      EscapeCase{"utf8_kept", "ttyÄ", "ttyÄ"},
+                      EscapeCase{"latin1_read_as_latin1", "tty\xc4", "tty\\u00c4", "ttyÄ"},
+                      EscapeCase{"line_separator", "a\u2028b", "a\\u2028b"}),
     [](const auto& info) { return info.param.name; });
 
 struct PlaceCase {
@@ -234,7 +239,7 @@ protected:
 
 TEST_F(RecordFolder, AppendsLinesAndMakesTheFoldersItNeeds) {
     const fs::path file = folder_ / "a" / "b" / "updates.jsonl";
-    const auto opened = RecordFile::open({file.string()});
+    auto opened = RecordFile::open({file.string()});
     ASSERT_TRUE(opened.ok()) << opened.error();
     EXPECT_TRUE(opened->append(full_record()).ok());
     EXPECT_TRUE(opened->append(full_record()).ok());
@@ -359,6 +364,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "is not a regular file"},
                       RefusedCase{"hard_link_to_another_file",
                                   [](const fs::path& record, const fs::path& victim) {
+                                      // Not the group's to write, whatever the umask.
+                                      fs::permissions(victim, static_cast<fs::perms>(0644));
                                       fs::create_hard_link(victim, record);
                                       return talvex::UniqueFd();
                                   },
@@ -491,6 +498,164 @@ TEST_F(RecordFolder, FullFileSystemTakesThePartLineBack) {
     EXPECT_NE(lost.error().find("only 10 of"), std::string::npos) << lost.error();
     EXPECT_EQ(read(file), filler);
 }
+
+// logrotate renames the record and makes a new one under its name: a program holding the record
+// follows it by name, and until the new one is there its line goes to the renamed one.
+TEST_F(RecordFolder, FollowsTheRecordRotatedAwayByItsName) {
+    const fs::path file = folder_ / "updates.jsonl";
+    const fs::path rotated = folder_ / "updates.jsonl.1";
+    auto opened = RecordFile::open({file.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    RecordFile& record = *opened;
+    ServiceRecord first = full_record();
+    ServiceRecord between = full_record();
+    between.port = "/dev/ttyUSB1";
+    ServiceRecord after = full_record();
+    after.port = "/dev/ttyUSB2";
+
+    ASSERT_TRUE(record.append(first).ok());
+    fs::rename(file, rotated);
+    ASSERT_TRUE(record.append(between).ok());
+    EXPECT_FALSE(fs::exists(file));
+    std::ofstream(file).close();
+    ASSERT_TRUE(record.append(after).ok());
+    EXPECT_EQ(read(rotated), to_json_line(first) + to_json_line(between));
+    EXPECT_EQ(read(file), to_json_line(after));
+}
+
+// What takes the record's name after a rotation is checked as at the start: a link planted there
+// is never written through, and the line stays in the renamed record.
+TEST_F(RecordFolder, LinkPlantedAfterARotationIsNotFollowed) {
+    const fs::path file = folder_ / "updates.jsonl";
+    const fs::path victim = folder_ / "victim";
+    std::ofstream(victim) << "echo kept\n";
+    auto opened = RecordFile::open({file.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    fs::rename(file, folder_ / "updates.jsonl.1");
+    fs::create_symlink(victim, file);
+    ASSERT_TRUE(opened->append(full_record()).ok());
+    EXPECT_EQ(read(victim), "echo kept\n");
+    EXPECT_EQ(read(folder_ / "updates.jsonl.1"), to_json_line(full_record()));
+}
+
+// A record gone with nothing in its place: its lines would be lost, so records turn off and say
+// why.
+TEST_F(RecordFolder, RecordRemovedWithNoneInItsPlaceTurnsRecordsOff) {
+    const fs::path file = folder_ / "updates.jsonl";
+    auto opened = RecordFile::open({file.string()});
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    RecordSink sink(std::move(*opened), bench_stamp, nullptr);
+    ASSERT_TRUE(sink.append(full_record()).ok());
+    fs::remove(file);
+    const auto lost = sink.append(full_record());
+    ASSERT_FALSE(lost.ok());
+    EXPECT_EQ(lost.error(), "Update records are off: cannot open " + file.string() +
+                                ": No such file or directory");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// Records that cannot go to the first place go to the next, and the sink says where and why, for
+// the faces to show.
+TEST_F(RecordFolder, SinkSaysWhereRecordsGoWhenTheFirstPlaceIsRefused) {
+    const fs::path blocked = folder_ / "blocked";
+    std::ofstream(blocked) << "a file where a folder should be";
+    const fs::path second = folder_ / "second.jsonl";
+    auto elsewhere = RecordFile::open({(blocked / "updates.jsonl").string(), second.string()});
+    ASSERT_TRUE(elsewhere.ok()) << elsewhere.error();
+    const RecordSink diverted(std::move(*elsewhere), bench_stamp, nullptr);
+    EXPECT_EQ(
+        diverted.elsewhere().value_or("").rfind(
+            "Update records go to " + second.string() + ": cannot make " + blocked.string() + ": ",
+            0),
+        0u)
+        << diverted.elsewhere().value_or("");
+
+    auto first = RecordFile::open({second.string(), (folder_ / "third.jsonl").string()});
+    ASSERT_TRUE(first.ok()) << first.error();
+    EXPECT_EQ(RecordSink(std::move(*first), bench_stamp, nullptr).elsewhere(), std::nullopt);
+}
+
+// The umask of whoever runs first: a record made in a folder its group shares is the group's to
+// append to; elsewhere the umask is kept.
+TEST_F(RecordFolder, NewRecordInAFolderOfAGroupIsWritableByTheGroupWhateverTheUmask) {
+    const mode_t umask_before = ::umask(022);
+    const std::vector<std::pair<fs::perms, fs::perms>> folder_and_record{
+        {static_cast<fs::perms>(02775), static_cast<fs::perms>(0664)},
+        {static_cast<fs::perms>(0755), static_cast<fs::perms>(0644)},
+    };
+    for (const auto& [folder_mode, record_mode] : folder_and_record) {
+        const fs::path folder = folder_ / std::to_string(static_cast<int>(folder_mode));
+        fs::create_directory(folder);
+        fs::permissions(folder, folder_mode);
+        const auto opened = RecordFile::open({(folder / "updates.jsonl").string()});
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        EXPECT_EQ(fs::status(folder / "updates.jsonl").permissions(), record_mode)
+            << "in a folder of mode " << std::oct << static_cast<int>(folder_mode);
+    }
+    ::umask(umask_before);
+}
+
+// What a member of the folder's group may have made of the record, in a folder closed to others
+// (or not): taken when every member could append to the file anyway, refused otherwise.
+struct SharedCase {
+    std::string name;
+    fs::perms folder_mode;
+    fs::perms record_mode;
+    uid_t record_owner;  // 0: root
+    bool record_of_the_folders_group;
+    bool member_links_it;  // a hard link of the member's own beside it
+    std::string refused;   // empty: taken
+};
+
+void PrintTo(const SharedCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordOfAGroup : public RecordFolder, public ::testing::WithParamInterface<SharedCase> {};
+
+TEST_P(RecordOfAGroup, IsTakenOnlyWhenEveryMemberMayAppendAnyway) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to chown";
+    const SharedCase& c = GetParam();
+    const fs::path record = folder_ / "updates.jsonl";
+    std::ofstream(record).close();
+    fs::permissions(record, c.record_mode);
+    struct stat folder {};
+    ASSERT_EQ(::stat(folder_.c_str(), &folder), 0);
+    const gid_t group = c.record_of_the_folders_group ? folder.st_gid : folder.st_gid + 4242;
+    ASSERT_EQ(::chown(record.c_str(), c.record_owner, group), 0);
+    if (c.member_links_it) fs::create_hard_link(record, folder_ / "mine.jsonl");
+    fs::permissions(folder_, c.folder_mode);
+
+    auto opened = RecordFile::open({record.string()});
+    if (c.refused.empty()) {
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        EXPECT_TRUE(opened->append(full_record()).ok());
+        EXPECT_EQ(read(record), to_json_line(full_record()));
+    } else {
+        ASSERT_FALSE(opened.ok());
+        EXPECT_NE(opened.error().find(c.refused), std::string::npos) << opened.error();
+    }
+}
+
+constexpr auto closed_to_others = static_cast<fs::perms>(03770);
+constexpr auto open_to_everyone = static_cast<fs::perms>(01777);
+constexpr auto group_writable = static_cast<fs::perms>(0664);
+constexpr auto group_readable = static_cast<fs::perms>(0644);
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, RecordOfAGroup,
+    ::testing::Values(SharedCase{"members_hard_link_to_the_record", closed_to_others,
+                                 group_writable, 0, true, true, ""},
+                      SharedCase{"record_a_member_began", closed_to_others, group_writable, 4242,
+                                 true, false, ""},
+                      SharedCase{"hard_link_in_a_folder_open_to_everyone", open_to_everyone,
+                                 group_writable, 0, true, true, "has other names (hard links)"},
+                      SharedCase{"hard_link_to_a_file_the_group_may_not_write", closed_to_others,
+                                 group_readable, 0, true, true, "has other names (hard links)"},
+                      SharedCase{"hard_link_to_a_file_of_another_group", closed_to_others,
+                                 group_writable, 0, false, true, "has other names (hard links)"},
+                      SharedCase{"record_of_a_member_closed_to_the_group", closed_to_others,
+                                 group_readable, 4242, true, false,
+                                 "belongs to another user (uid 4242)"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(RecordDevice, DevFullIsNoRecord) {
     const auto opened = RecordFile::open({"/dev/full"});

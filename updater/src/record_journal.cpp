@@ -36,7 +36,8 @@ std::vector<std::string> journal_fields(const ServiceRecord& record) {
     std::vector<std::string> fields{
         "MESSAGE_ID=" + std::string(record_message_id),
         "MESSAGE=" + summary(record),
-        "PRIORITY=6",
+        // Warning for a device left without its image, so `journalctl -p warning` lists them.
+        record.completed ? "PRIORITY=6" : "PRIORITY=4",
     };
     if (!record.program.empty()) fields.push_back("SYSLOG_IDENTIFIER=" + record.program);
     for (const auto& field : record_fields(record)) {

@@ -10,9 +10,8 @@
 namespace updater::record {
 namespace {
 
-// Ports, file names and USB strings come from outside. Their bytes are UTF-8 already: the
-// catalogue takes no other file names, and the kernel names its devices and converts USB strings
-// to UTF-8. An unknown field is null.
+// Ports, file names, labels and USB strings come from outside and may hold any bytes: the line
+// stays strict UTF-8 JSON whatever they are. An unknown field is null.
 std::string json_string(std::string_view text) {
     return text.empty() ? "null" : talvex::text::json_string(text);
 }

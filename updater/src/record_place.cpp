@@ -39,6 +39,10 @@ std::vector<std::string> candidate_files(const std::optional<std::string>& log_f
 
 std::string records_off(const std::string& why) { return "Update records are off: " + why; }
 
+std::string records_elsewhere(const std::string& path, const std::string& why) {
+    return "Update records go to " + path + ": " + why;
+}
+
 talvex::Result<void> RecordSink::append(const ServiceRecord& service) {
     ServiceRecord record = service;
     record.host = stamp_.host;
@@ -57,6 +61,13 @@ talvex::Result<void> RecordSink::append(const ServiceRecord& service) {
 std::optional<std::string> RecordSink::off() const {
     std::lock_guard lock(mutex_);
     return off_;
+}
+
+// The file's place and why are set once it opens: read without the lock.
+std::optional<std::string> RecordSink::elsewhere() const {
+    const auto& why = file_.first_refused();
+    if (!why) return std::nullopt;
+    return records_elsewhere(file_.path(), *why);
 }
 
 talvex::Result<std::shared_ptr<RecordSink>> open_sink(const std::optional<std::string>& log_file,

@@ -16,7 +16,7 @@ struct Updater::Engine {
     // Raised for good by stop(); never read, so every wait that watches it wakes at once.
     std::shared_ptr<channel::Wakeup> stop_signal;
     std::optional<FollowedFolder> folder;  // from start on
-    std::vector<std::string> known_ports;
+    std::vector<talvex_sp::ListedPort> known_ports;
 };
 
 Updater::Updater(Environment environment) : engine_(std::make_unique<Engine>()) {
@@ -32,7 +32,8 @@ Updater::~Updater() = default;
 bool Updater::start(EventQueue& events) {
     // The ports are noted before the folder is read: a device plugged in while the images load
     // is served once they are there.
-    engine_->known_ports = engine_->environment.list_ports().value_or(std::vector<std::string>{});
+    engine_->known_ports =
+        engine_->environment.list_ports().value_or(std::vector<talvex_sp::ListedPort>{});
     engine_->folder.emplace(engine_->environment, events);
     return !engine_->folder->empty();
 }

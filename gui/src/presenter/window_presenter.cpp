@@ -15,12 +15,14 @@ namespace {
 constexpr const char* no_firmware_files = "No firmware files";
 constexpr std::int64_t complete_thousandths = 100000;
 
-// The endings the page's status line shows; the others go to the console trace only, and the
-// status keeps its last text, as it always has.
+// The endings the page's status line shows: the device's last word, and what the technician
+// must act on. The others go to the console trace only, and the status keeps its last text, as
+// it always has.
 bool on_status_line(updater::Ending ending) {
     using updater::Ending;
-    return updater::is_complete(ending) || ending == Ending::ApplicationMode ||
-           ending == Ending::NoImageForModel;
+    return updater::is_complete(ending) || ending == Ending::EarlyComplete ||
+           ending == Ending::ApplicationMode || ending == Ending::NoImageForModel ||
+           ending == Ending::UnknownModel;
 }
 
 template <class Text>

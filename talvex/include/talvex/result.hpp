@@ -1,7 +1,8 @@
 #pragma once
-// The one way a call says it failed: a value, or a text telling why. Marked [[nodiscard]] so a
-// failure can never be dropped unseen.
+// The one way a call says it failed: a value, or why it failed: a text, or a typed code where the
+// caller decides on it. Marked [[nodiscard]] so a failure can never be dropped unseen.
 
+#include <concepts>
 #include <string>
 #include <utility>
 #include <variant>
@@ -13,11 +14,11 @@ struct Error {
     std::string text;
 };
 
-template <class T>
+template <class T, class Failure = Error>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::move(value)) {}      // NOLINT: a value is a success
-    Result(Error error) : state_(std::move(error)) {}  // NOLINT: an error is a failure
+    Result(T value) : state_(std::move(value)) {}        // NOLINT: a value is a success
+    Result(Failure error) : state_(std::move(error)) {}  // NOLINT: an error is a failure
 
     bool ok() const { return std::holds_alternative<T>(state_); }
     explicit operator bool() const { return ok(); }
@@ -32,15 +33,18 @@ public:
     const T* operator->() const { return &value(); }
 
     // Only on failure.
-    const std::string& error() const { return std::get<Error>(state_).text; }
+    const Failure& failure() const { return std::get<Failure>(state_); }
+    const std::string& error() const requires std::same_as<Failure, Error> {
+        return failure().text;
+    }
 
 private:
-    std::variant<T, Error> state_;
+    std::variant<T, Failure> state_;
 };
 
 // A call that gives nothing but can fail.
 template <>
-class [[nodiscard]] Result<void> {
+class [[nodiscard]] Result<void, Error> {
 public:
     Result() = default;
     Result(Error error) : error_(std::move(error.text)), failed_(true) {}  // NOLINT

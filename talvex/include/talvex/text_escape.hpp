@@ -15,8 +15,10 @@ std::string quoted(std::string_view text);
 // The same escapes without the quotes around, for a line that has always named a file bare.
 std::string escaped(std::string_view text);
 
-// The text as a JSON string, quotes included: a double quote and a backslash escaped by a
-// backslash, control characters below 0x20 and DEL as \u00hh; other bytes are kept as they are.
+// The text as a JSON string, quotes included, always well-formed UTF-8: a double quote and a
+// backslash escaped by a backslash, control characters below 0x20, DEL and the line and paragraph
+// separators U+2028 and U+2029 as \uhhhh, and a byte that is not part of well-formed UTF-8 as
+// \u00hh (its Latin-1 character); other UTF-8 is kept as it is.
 std::string json_string(std::string_view text);
 
 }  // namespace talvex::text

@@ -29,8 +29,8 @@ public:
                    talvex::clock::Source wall = talvex::clock::wall_now, CutSignal cut = {});
 
     bool is_connected() const override;
-    // The error text from opening, when not connected.
-    const std::string* open_error() const;
+    // Why the port could not be opened, when not connected.
+    const LinkFailure* open_failure() const override;
     // The message of the next complete frame among the bytes that have arrived, or None. Reads
     // the port only once every byte read before has been through the receiver, so what is queued
     // here never exceeds one read, however fast the device talks. Once a read has found the line
@@ -42,11 +42,10 @@ public:
     talvex::clock::Nanos time_last_transfer() const override { return time_last_transfer_; }
     void wait(talvex::clock::Nanos deadline) override;
     bool gone() const override;
-    bool in_use() const override;
 
 private:
     talvex::clock::Source monotonic_;
-    std::variant<SerialPort, std::string> port_;
+    std::variant<SerialPort, LinkFailure> port_;
     talvex::communication::receiver::Receiver receiver_;
     std::array<std::uint8_t, read_buffer_size> buffer_{};
     talvex::clock::Nanos time_last_transfer_;

@@ -9,6 +9,7 @@
 #include "talvex/protocol/data.hpp"
 #include "talvex/protocol/data_type.hpp"
 #include "talvex/system.hpp"
+#include "talvex_sp/link_failure.hpp"
 
 namespace talvex_sp {
 
@@ -41,8 +42,8 @@ public:
     // True once the device has gone (hang-up, I/O error) or the link was cut: nothing more is
     // read or written.
     virtual bool gone() const = 0;
-    // True when the port could not be opened because another program holds it.
-    virtual bool in_use() const { return false; }
+    // Why the port could not be opened; none while connected.
+    virtual const LinkFailure* open_failure() const { return nullptr; }
 };
 
 }  // namespace talvex_sp

@@ -10,16 +10,14 @@
 
 #include "talvex/result.hpp"
 #include "talvex/unique_fd.hpp"
+#include "talvex_sp/link_failure.hpp"
 
 namespace talvex_sp {
 
-// The error text of a port that another program holds.
-inline constexpr const char* port_in_use_error = "Port in use by another program";
-
 class SerialPort {
 public:
-    // The open port, or the error text (e.g. "No such file or directory").
-    static talvex::Result<SerialPort> open(const std::string& path);
+    // The open port, or why it could not be opened.
+    static talvex::Result<SerialPort, LinkFailure> open(const std::string& path);
 
     // Bytes read (at least 1), or empty on time-out, hang-up or error.
     std::optional<std::size_t> read(std::span<std::uint8_t> buffer);

@@ -8,8 +8,10 @@
 //     1.1   A1
 //     1.2   A2    # the loose one
 //
-// A socket named twice, or without a label, is an error that names its line.
+// A socket named twice, or without a label, is an error that names its line. Only a regular file
+// of at most max_socket_labels_size bytes is read: anything else there is an error, never a hang.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@
 namespace talvex_sp {
 
 inline constexpr const char* socket_labels_file = "/etc/velkar-updater/sockets";
+// Room for a thousand sockets with long labels and comments.
+inline constexpr std::size_t max_socket_labels_size = 64 * 1024;
 
 class SocketLabels {
 public:

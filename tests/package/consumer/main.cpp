@@ -20,7 +20,7 @@ bool frames_a_request() {
 
 bool refuses_a_missing_port(const char* path) {
     const talvex_sp::Drone link(path);
-    return !link.is_connected() && link.open_error() != nullptr;
+    return !link.is_connected() && link.open_failure() != nullptr;
 }
 
 }  // namespace

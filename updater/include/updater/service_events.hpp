@@ -24,9 +24,11 @@ namespace updater {
 enum class Ending : std::uint8_t {
     Completed,        // the transfer ran to the device's Complete
     AlreadyComplete,  // the device said Complete before any transfer
+    EarlyComplete,    // the device said Complete before the image's last block was sent
     ApplicationMode,  // the device runs its application, not its bootloader
     NoImageForModel,  // no image in the catalogue for the device's model
-    NoAnswer,         // nothing named a model within the information window
+    NoAnswer,         // the device never answered within the information window
+    UnknownModel,     // the device answered with a model number that is not in the model table
     FailedToConnect,  // the port could not be opened
     PortInUse,        // another program holds the port
     Disconnected,     // the device went (hang-up, or its port left the list)
@@ -40,7 +42,7 @@ std::string_view ending_name(Ending ending);
 // The product's words for an ending, the same on every face and in the record's `outcome`:
 // "Update Complete", "Failed to Connect", "No answer from the device", ...
 std::string_view ending_text(Ending ending);
-// Completed and AlreadyComplete.
+// Completed and AlreadyComplete. A device that said Complete before its last block went is not.
 constexpr bool is_complete(Ending ending) {
     return ending == Ending::Completed || ending == Ending::AlreadyComplete;
 }

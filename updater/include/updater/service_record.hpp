@@ -28,6 +28,7 @@ struct ServiceRecord {
     std::string image_sha256;  // of the image file's bytes, lower-case hexadecimal
     std::string outcome;       // the ending in the product's words: "Update Complete", ...
     std::string ending;        // the ending's stable machine word: "completed", "no_answer", ...
+    bool completed = false;    // the device ends up with its image (Completed, AlreadyComplete)
     double seconds = 0.0;
     std::uint32_t resends = 0;  // pending updates sent again by the resend rule
 };

@@ -26,26 +26,35 @@ std::vector<std::string> candidate_files(const std::optional<std::string>& log_f
                                          const char* xdg_state_home, const char* home);
 
 // An open record file. Each line goes out in one append-mode write, so lines of two programs
-// never mix; a line is in the file whole or not at all.
+// never mix; a line is in the file whole or not at all. A record rotated away (renamed, and a new
+// one made under its name) is followed: the next line goes to the new file.
 class RecordFile {
 public:
     // The first candidate whose folders can be made and whose file opens for appending without
-    // following a symbolic link: a regular file with no other name, of root or of this user.
+    // following a symbolic link: a regular file with no other name, of root or of this user, or
+    // one that the group of a folder closed to others may write anyway. A record this makes in a
+    // folder that its group may write is made writable by the group.
     static talvex::Result<RecordFile> open(const std::vector<std::string>& candidates);
 
     const std::string& path() const { return path_; }
+    // Why the first candidate was passed over, when a later one was taken.
+    const std::optional<std::string>& first_refused() const { return first_refused_; }
     // A line written in part (a full file system) is cut off again before the error returns.
-    talvex::Result<void> append(const ServiceRecord& record) const;
+    talvex::Result<void> append(const ServiceRecord& record);
 
 private:
-    RecordFile(std::string path, talvex::UniqueFd fd)
-        : path_(std::move(path)), fd_(std::move(fd)) {}
+    RecordFile(std::string path, talvex::UniqueFd fd, std::optional<std::string> first_refused)
+        : path_(std::move(path)), fd_(std::move(fd)), first_refused_(std::move(first_refused)) {}
+
+    talvex::Result<void> follow_rotation();
 
     std::string path_;
     talvex::UniqueFd fd_;
+    std::optional<std::string> first_refused_;
 };
 
-// The journal entry of one record: MESSAGE_ID, MESSAGE, PRIORITY, SYSLOG_IDENTIFIER, a VELKAR_*
+// The journal entry of one record: MESSAGE_ID, MESSAGE, PRIORITY (info for a device that ends up
+// with its image, warning for any other), SYSLOG_IDENTIFIER, a VELKAR_*
 // field for each known field of the line (VELKAR_MODEL, ...) and VELKAR_RECORD, the line itself.
 std::vector<std::string> journal_fields(const ServiceRecord& record);
 
@@ -64,6 +73,9 @@ struct Stamp {
 
 // What both programs show when records are not kept: "Update records are off: " and why.
 std::string records_off(const std::string& why);
+// What both programs show when records go to a later place than the first: "Update records go
+// to ", where, and why the first was passed over.
+std::string records_elsewhere(const std::string& path, const std::string& why);
 
 // A program's record: each record is stamped, its line goes to the file until one cannot be
 // written (from then on the file is off and nothing more is written there), and every record goes
@@ -79,9 +91,11 @@ public:
     talvex::Result<void> append(const ServiceRecord& record);
     // That text once records are off; empty while they are kept.
     std::optional<std::string> off() const;
+    // The records_elsewhere text when the file is not the first place; empty when it is.
+    std::optional<std::string> elsewhere() const;
 
 private:
-    const RecordFile file_;
+    RecordFile file_;
     const Stamp stamp_;
     const JournalSend journal_;
     mutable std::mutex mutex_;

@@ -1,6 +1,7 @@
 #pragma once
-// The images every service sends from: one per model, read once, shared by every running
-// service and replaced whole when the folder changes, so a bench of 16 holds one copy.
+// The images every service sends from: one per model, read once and shared. Each change of the
+// folder makes a new snapshot, but an image whose file did not change is the same object in it,
+// so a bench of 16 services started between changes holds each image once.
 
 #include <memory>
 #include <string>
@@ -16,9 +17,15 @@ struct CatalogueImage {
     std::string sha256;                   // of its bytes, lower-case hex, computed once at load
 };
 
-// Immutable once made; shared by every service and replaced whole when the folder changes.
+// Freed with the last snapshot that holds it.
+using SharedImage = std::shared_ptr<const CatalogueImage>;
+
+// The image to share, its bytes hashed here once.
+SharedImage share_image(talvex::file::EncryptedBinary image);
+
+// Immutable once made; shared by every service started from it.
 struct CatalogueSnapshot {
-    std::vector<CatalogueImage> images;  // one per model: the one that would be sent
+    std::vector<SharedImage> images;  // one per model: the one that would be sent
     const CatalogueImage* for_model(talvex::system::ModelNumber model) const;  // null: none
 };
 

@@ -17,7 +17,7 @@ constexpr talvex::clock::Nanos longest_wait = std::chrono::seconds(2);
 std::vector<EntryLook> look_at_entries(const std::vector<std::string>& paths,
                                        const talvex::clock::Source& wall_now, const Sleep& sleep) {
     const auto look = [&wall_now](const std::string& path) {
-        if (talvex::utf8::is_valid(path)) return look_at_file(path, wall_now());
+        if (talvex::utf8::is_valid(path)) return look_at_file(path, wall_now()).look;
         EntryLook skipped;
         skipped.kind = EntryKind::NameNotUtf8;
         return skipped;

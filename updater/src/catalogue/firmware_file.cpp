@@ -40,23 +40,6 @@ EntryLook unreachable(const std::string& path, int error) {
                                                      : EntryKind::Missing);
 }
 
-Nanos as_nanos(const timespec& time) {
-    return std::chrono::seconds(time.tv_sec) + Nanos(time.tv_nsec);
-}
-
-// The kernel stamps the change time itself, so unlike the modification time a copy that keeps
-// the original's times (cp -p, tar) cannot put it in the past.
-Nanos changed_at(const struct stat& info) { return as_nanos(info.st_ctim); }
-
-bool unchanged(const struct stat& before, const struct stat& after) {
-    return before.st_size == after.st_size && as_nanos(before.st_mtim) == as_nanos(after.st_mtim) &&
-           changed_at(before) == changed_at(after);
-}
-
-// A change stamped more than a second ahead of the clock happened before the clock was set
-// back, not during a copy going on now.
-bool old_enough(Nanos age) { return age >= settle_time || age <= -settle_time; }
-
 // Reads at most `size` bytes: a file that grows meanwhile is never read past what was checked.
 bool read_at_most(int fd, std::size_t size, std::vector<std::uint8_t>& bytes) {
     bytes.resize(size);
@@ -128,28 +111,42 @@ std::optional<talvex::file::EncryptedBinaryHeader> read_header(const std::string
     return header_of(bytes);
 }
 
-EntryLook look_at_file(const std::string& path, Nanos now) {
-    struct stat before {};
-    EntryLook look;
-    const auto file = open_sized(path, before, look);
-    if (!file.valid()) return look;
-    std::vector<std::uint8_t> bytes;
-    if (!read_at_most(file.get(), look.size, bytes)) return refused(EntryKind::Unreadable, errno);
-    struct stat after {};
-    if (::fstat(file.get(), &after) != 0) return refused(EntryKind::Unreadable, errno);
+bool has_settled(const FileIdentity& file, Nanos now) {
+    // A change stamped more than a second ahead of the clock happened before the clock was set
+    // back, not during a copy going on now.
+    const Nanos age = now - file.changed;
+    return age >= settle_time || age <= -settle_time;
+}
 
-    if (!unchanged(before, after) || bytes.size() != look.size) {
-        look.kind = EntryKind::NotSettled;
-        look.settles_at = now + settle_time;
-        return look;
+FileLook look_at_file(const std::string& path, Nanos now) {
+    struct stat before {};
+    FileLook file;
+    const auto opened = open_sized(path, before, file.look);
+    if (!opened.valid()) return file;
+    file.identity = identity_of(before);
+    // Nothing is read of a file changed too recently to be taken: a copy going on costs nothing.
+    if (!has_settled(file.identity, now)) {
+        file.look.kind = EntryKind::NotSettled;
+        file.look.settles_at = file.identity.changed + settle_time;
+        return file;
     }
-    if (!old_enough(now - changed_at(after))) {
-        look.kind = EntryKind::NotSettled;
-        look.settles_at = changed_at(after) + settle_time;
-        return look;
+    std::vector<std::uint8_t> bytes;
+    if (!read_at_most(opened.get(), file.look.size, bytes)) {
+        file.look = refused(EntryKind::Unreadable, errno);
+        return file;
     }
-    look.image = image_of(path, std::move(bytes));
-    return look;
+    struct stat after {};
+    if (::fstat(opened.get(), &after) != 0) {
+        file.look = refused(EntryKind::Unreadable, errno);
+        return file;
+    }
+    if (identity_of(after) != file.identity || bytes.size() != file.look.size) {
+        file.look.kind = EntryKind::NotSettled;
+        file.look.settles_at = now + settle_time;
+        return file;
+    }
+    file.look.image = image_of(path, std::move(bytes));
+    return file;
 }
 
 }  // namespace updater

@@ -1,5 +1,7 @@
 #include "catalogue/followed_folder.hpp"
 
+#include <malloc.h>
+
 #include "catalogue/catalogue_read.hpp"
 #include "idle/stamp.hpp"
 #include "updater/firmware_folder.hpp"
@@ -13,7 +15,7 @@ FollowedFolder::FollowedFolder(const Environment& environment, EventQueue& event
 }
 
 void FollowedFolder::read(EventQueue& events) {
-    auto read = read_catalogue(environment_);
+    auto read = read_catalogue(environment_, known_);
     std::optional<talvex::clock::Nanos> look_again_at;
     // The settle moment is on the wall clock; the watch waits on the monotonic one.
     if (read.look_again_at) {
@@ -29,6 +31,13 @@ void FollowedFolder::read(EventQueue& events) {
         events.push(stamped(environment_, "", FolderEmpty{empty()}));
     }
     told_empty_ = empty();
+}
+
+void FollowedFolder::return_released_memory() {
+    // Freed images would stay resident otherwise: once glibc has seen one large block freed, it
+    // serves the next ones from its arenas instead of mapping each on its own, and an arena keeps
+    // the pages of freed blocks until trimmed.
+    if (known_.released_any()) malloc_trim(0);
 }
 
 }  // namespace updater

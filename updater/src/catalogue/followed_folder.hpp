@@ -1,12 +1,14 @@
 #pragma once
 // The firmware folder as the engine follows it: read into a new snapshot when the kernel tells of
 // a change or when a file not settled yet could have settled, never by sleeping on it. Each read
-// is told (CatalogueRead), and so is the folder becoming empty or holding images again.
+// is told (CatalogueRead), and so is the folder becoming empty or holding images again. Only the
+// files that changed are read again; the images that did not are shared with the last snapshot.
 
 #include <optional>
 
 #include "catalogue/catalogue_snapshot.hpp"
 #include "catalogue/folder_watch.hpp"
+#include "catalogue/known_files.hpp"
 #include "talvex/clock.hpp"
 #include "updater/environment.hpp"
 #include "updater/event_queue.hpp"
@@ -27,6 +29,9 @@ public:
     bool due() { return watch_.due(environment_.monotonic()); }
     // Reads it into a new snapshot; the services still running keep the one they started with.
     void read(EventQueue& events);
+    // Gives the memory of the images no snapshot holds any more back to the system; for after
+    // snapshots were let go (a new read, a service ended).
+    void return_released_memory();
 
     const SharedCatalogue& catalogue() const { return catalogue_; }
     bool empty() const { return catalogue_->images.empty(); }
@@ -34,6 +39,7 @@ public:
 private:
     const Environment& environment_;
     FolderWatch watch_;
+    KnownFiles known_;
     SharedCatalogue catalogue_;
     std::optional<bool> told_empty_;  // what FolderEmpty said last; none before it was first due
 };

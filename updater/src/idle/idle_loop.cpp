@@ -26,7 +26,7 @@ bool listed(const List& list, const std::string& port) {
 }  // namespace
 
 IdleLoop::IdleLoop(const Environment& environment, EventQueue& events, FollowedFolder& folder,
-                   std::vector<std::string>& known_ports, int stop_fd)
+                   std::vector<talvex_sp::ListedPort>& known_ports, int stop_fd)
     : environment_(environment),
       events_(events),
       folder_(folder),
@@ -114,16 +114,19 @@ void IdleLoop::on_port_gone(const std::string& port) {
 void IdleLoop::on_folder_changed() {
     folder_.read(events_);
     serve_waiting();
+    folder_.return_released_memory();
 }
 
 void IdleLoop::on_service_ended(const std::string& port) {
     // A port still plugged is never served again until it leaves and comes back; one that has
     // left, even when it has come back already and waits for its next service, is gone.
-    if (listed(known_ports_, port) && !listed(waiting_, port))
+    if (listed_now(port) && !listed(waiting_, port))
         served_ports_.push_back(port);
     else
         tell(port, PortGone{});
     serve_waiting();
+    // Its service held a snapshot, maybe the last one holding some image.
+    folder_.return_released_memory();
 }
 
 void IdleLoop::on_stop() {
@@ -146,6 +149,11 @@ void IdleLoop::serve_waiting() {
 
 void IdleLoop::tell(const std::string& port, Fact fact) {
     events_.push(stamped(environment_, port, std::move(fact)));
+}
+
+bool IdleLoop::listed_now(const std::string& port) const {
+    return std::ranges::find(known_ports_, port, &talvex_sp::ListedPort::path) !=
+           known_ports_.end();
 }
 
 }  // namespace updater

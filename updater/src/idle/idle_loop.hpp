@@ -28,7 +28,7 @@ public:
     // `known_ports` are the ports listed last: present at the start, they are never served.
     // `stop_fd` is readable, for good, once the engine is to stop.
     IdleLoop(const Environment& environment, EventQueue& events, FollowedFolder& folder,
-             std::vector<std::string>& known_ports, int stop_fd);
+             std::vector<talvex_sp::ListedPort>& known_ports, int stop_fd);
 
     // Until a stop, then until every service has ended and been joined.
     void run();
@@ -47,11 +47,12 @@ private:
     // Starts the waiting ports, in plug order, while there are places and images.
     void serve_waiting();
     void tell(const std::string& port, Fact fact);
+    bool listed_now(const std::string& port) const;
 
     const Environment& environment_;
     EventQueue& events_;
     FollowedFolder& folder_;
-    std::vector<std::string>& known_ports_;
+    std::vector<talvex_sp::ListedPort>& known_ports_;
     int stop_fd_;
     std::shared_ptr<channel::Wakeup> service_ended_;
     Services services_;

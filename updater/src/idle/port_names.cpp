@@ -5,19 +5,23 @@
 namespace updater {
 namespace {
 
-// The names of `from` left once each name of `taken` has taken out one match.
-std::vector<std::string> without(std::vector<std::string> from,
-                                 const std::vector<std::string>& taken) {
-    for (const auto& name : taken) {
-        if (auto it = std::ranges::find(from, name); it != from.end()) from.erase(it);
+using talvex_sp::ListedPort;
+
+// The names of the ports of `from` left once each port of `taken` has taken out one match.
+std::vector<std::string> without(std::vector<ListedPort> from,
+                                 const std::vector<ListedPort>& taken) {
+    for (const auto& port : taken) {
+        if (auto it = std::ranges::find(from, port); it != from.end()) from.erase(it);
     }
-    return from;
+    std::vector<std::string> names;
+    for (auto& port : from) names.push_back(std::move(port.path));
+    return names;
 }
 
 }  // namespace
 
-PortsSeen compare_ports(const std::vector<std::string>& known,
-                        const std::vector<std::string>& current) {
+PortsSeen compare_ports(const std::vector<ListedPort>& known,
+                        const std::vector<ListedPort>& current) {
     return PortsSeen{.added = without(current, known), .left = without(known, current)};
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// Ports are told apart by name, never by count: a pull and a plug between two looks at the list
-// are both seen.
+// Ports are told apart by name and plugging, never by count: a pull and a plug between two looks
+// at the list are both seen, even when the new device takes the name the old one had.
 
 #include <string>
 #include <vector>
+
+#include "talvex_sp/port_list.hpp"
 
 namespace updater {
 
@@ -12,9 +14,10 @@ struct PortsSeen {
     std::vector<std::string> left;   // in the order they were known
 };
 
-// What changed from `known` to `current`. Names are matched one for one: a name listed twice
-// where it was once counts as added.
-PortsSeen compare_ports(const std::vector<std::string>& known,
-                        const std::vector<std::string>& current);
+// What changed from `known` to `current`. Ports are matched one for one: a name listed twice
+// where it was once counts as added, and a name listed again with another plugging counts as
+// both left and added.
+PortsSeen compare_ports(const std::vector<talvex_sp::ListedPort>& known,
+                        const std::vector<talvex_sp::ListedPort>& current);
 
 }  // namespace updater

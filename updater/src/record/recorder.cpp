@@ -38,6 +38,7 @@ void Recorder::take(const ServiceEvent& event) {
                                  1000.0;
                 record.outcome = ending_text(fact.ending);
                 record.ending = ending_name(fact.ending);
+                record.completed = is_complete(fact.ending);
                 record.resends = fact.resends;
             }
         },

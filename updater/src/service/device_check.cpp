@@ -36,17 +36,17 @@ std::unique_ptr<talvex_sp::Link> open_within_window(const std::string& port,
     }
 }
 
-std::optional<talvex::protocol::Information> check_device_information(
-    talvex_sp::Link& link, const Environment& environment, const Emit& emit) {
-    using Checked = std::optional<talvex::protocol::Information>;
+DeviceAnswer check_device_information(talvex_sp::Link& link, const Environment& environment,
+                                      const Emit& emit) {
+    using Heard = DeviceAnswer::Heard;
     const auto& clock = environment.monotonic;
     const auto window_over_at = over_at(clock(), information_window_ms);
-    talvex::protocol::Information information{};
+    DeviceAnswer answer;
     auto next_request_at = clock();
     std::size_t request_count = 0;
     for (;;) {
         // Nothing is written to a port whose device has gone.
-        if (link.gone()) return std::nullopt;
+        if (link.gone()) return DeviceAnswer{.heard = Heard::DeviceGone};
         if (const auto now = clock(); now >= next_request_at) {
             link.request(addressee_cycle[request_count++ % addressee_cycle.size()],
                          talvex::protocol::DataType::Information);
@@ -55,11 +55,11 @@ std::optional<talvex::protocol::Information> check_device_information(
         const bool ready = take_messages(link, [&](const talvex::protocol::Data& data) {
             const auto* received = std::get_if<talvex::protocol::Information>(&data);
             if (received == nullptr) return false;
-            information = *received;
-            emit(InformationReceived{.information = information, .in_transfer = false});
-            return ready_for_transfer(information.mode_update);
+            answer = DeviceAnswer{.heard = Heard::Information, .information = *received};
+            emit(InformationReceived{.information = *received, .in_transfer = false});
+            return ready_for_transfer(received->mode_update);
         });
-        if (ready || clock() >= window_over_at) return Checked(information);
+        if (ready || clock() >= window_over_at) return answer;
         wait_on_line(link, std::min(next_request_at, window_over_at), environment);
     }
 }

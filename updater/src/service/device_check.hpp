@@ -2,8 +2,8 @@
 // The first steps of a service: opening the port, and asking the device who it is.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "serve_port.hpp"
@@ -22,9 +22,18 @@ inline constexpr std::chrono::milliseconds open_retry{20};
 std::unique_ptr<talvex_sp::Link> open_within_window(const std::string& port,
                                                     const Environment& environment);
 
-// The device's Information: the first that says Ready or Update, else the last one received in
-// the window, else the initial values. Empty when the device went or the link was cut.
-std::optional<talvex::protocol::Information> check_device_information(
-    talvex_sp::Link& link, const Environment& environment, const Emit& emit);
+// What the information window heard. A device that answers without naming a known model has
+// still answered: it is told apart from one that said nothing.
+struct DeviceAnswer {
+    enum class Heard : std::uint8_t { Information, Nothing, DeviceGone };
+    Heard heard = Heard::Nothing;
+    // The first that says Ready or Update, else the last one received; set when heard.
+    talvex::protocol::Information information{};
+};
+
+// Asks the device who it is for up to the information window. DeviceGone when the device went
+// or the link was cut.
+DeviceAnswer check_device_information(talvex_sp::Link& link, const Environment& environment,
+                                      const Emit& emit);
 
 }  // namespace updater

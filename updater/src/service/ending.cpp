@@ -11,12 +11,14 @@ struct Words {
 };
 
 // In the order of the enum.
-constexpr std::array<Words, 11> words = {{
+constexpr std::array<Words, 13> words = {{
     {"completed", "Update Complete"},
     {"already_complete", "Update Complete"},
+    {"early_complete", "Device said Complete early"},
     {"application_mode", "Reconnect with bootloader mode"},
     {"no_image_for_model", "Can't find available firmware file"},
     {"no_answer", "No answer from the device"},
+    {"unknown_model", "Unknown device model"},
     {"failed_to_connect", "Failed to Connect"},
     {"port_in_use", "Failed to Connect"},
     {"disconnected", "Device disconnected"},

@@ -24,7 +24,9 @@ Opening opening_of(const std::string& port, const Environment& environment) {
 
 Ending unopened_ending(const talvex_sp::Link& link) {
     if (link.gone()) return Ending::Disconnected;
-    return link.in_use() ? Ending::PortInUse : Ending::FailedToConnect;
+    const auto* failure = link.open_failure();
+    const bool busy = failure != nullptr && failure->kind == talvex_sp::LinkFailureKind::Busy;
+    return busy ? Ending::PortInUse : Ending::FailedToConnect;
 }
 
 ImageChosen chosen(const CatalogueImage& image) {
@@ -60,19 +62,22 @@ ServiceEnd serve_port(const std::string& port, const Environment& environment,
     if (!link->is_connected()) return {unopened_ending(*link), 0};
     emit(Connected{});
 
-    const auto information = check_device_information(*link, environment, emit);
-    if (!information) return {Ending::Disconnected, 0};
-    const auto model = information->model_number;
-    if (model == talvex::system::ModelNumber::None) return {Ending::NoAnswer, 0};
+    const auto answer = check_device_information(*link, environment, emit);
+    if (answer.heard == DeviceAnswer::Heard::DeviceGone) return {Ending::Disconnected, 0};
+    if (answer.heard == DeviceAnswer::Heard::Nothing) return {Ending::NoAnswer, 0};
+    const auto& information = answer.information;
+    const auto model = information.model_number;
+    // A model number off the table reads as None: the device answered, but as no model we know.
+    if (model == talvex::system::ModelNumber::None) return {Ending::UnknownModel, 0};
     emit(Identified{
-        .model = model, .device_version = information->version, .mode = information->mode_update});
+        .model = model, .device_version = information.version, .mode = information.mode_update});
 
     const auto* image = catalogue.for_model(model);
     if (image == nullptr) return {Ending::NoImageForModel, 0};
     emit(chosen(*image));
     ServiceEnd end;
     end.ending =
-        act_on_mode(*link, image->image, information->mode_update, environment, emit, end.resends);
+        act_on_mode(*link, image->image, information.mode_update, environment, emit, end.resends);
     return end;
 }
 

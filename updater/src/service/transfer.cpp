@@ -80,7 +80,7 @@ private:
                     told_.push_back(
                         InformationReceived{.information = *information, .in_transfer = true});
                     if (information->mode_update == talvex::system::ModeUpdate::Complete) {
-                        ends = Ending::Completed;
+                        ends = image_end_sent_ ? Ending::Completed : Ending::EarlyComplete;
                     }
                 } else if (const auto* location =
                                std::get_if<talvex::protocol::UpdateLocation>(&data)) {
@@ -121,12 +121,18 @@ private:
         return true;
     }
 
-    // Whether the write went through is not looked at: the device's next request, or the resend
-    // rule, makes up for a lost frame.
+    // A failed write is not retried here: the device's next request, or the resend rule, makes
+    // up for a lost frame. It only keeps the image's end from counting as sent.
     void send_pending() {
         const auto frame = talvex::communication::transfer::transfer(
             DataType::Update, DeviceType::Host, addressee_, pending_.to_vec());
-        link_.send(frame);
+        if (link_.send(frame) && holds_image_end(pending_)) image_end_sent_ = true;
+    }
+
+    // True when the update carries the image file's last bytes.
+    bool holds_image_end(const talvex::protocol::Update& update) const {
+        return std::size_t{update.index} * talvex::file::block_size + update.data.size() >=
+               image_.data.size();
     }
 
     talvex_sp::Link& link_;
@@ -141,6 +147,9 @@ private:
     std::uint16_t block_count_;
     talvex::protocol::Update pending_{};
     std::uint16_t current_index_ = 0;
+    // Set once the update holding the image's last bytes was written: a Complete said before
+    // then is the device's word alone, the whole image was not sent.
+    bool image_end_sent_ = false;
     std::vector<Fact> told_;  // the facts of one pass, told once its answer has gone out
 };
 

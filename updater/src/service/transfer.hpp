@@ -14,8 +14,9 @@ namespace updater {
 inline constexpr std::int64_t location_window_ms = 1200;
 inline constexpr std::uint64_t resend_interval_ms = 2000;
 
-// Completed, TimeLimit (see transfer_limit.hpp) or Disconnected (the device went, or the link was
-// cut). `resends` counts the pending updates sent again by the resend rule.
+// Completed, EarlyComplete (Complete before the image's last block was sent), TimeLimit (see
+// transfer_limit.hpp) or Disconnected (the device went, or the link was cut). `resends` counts the
+// pending updates sent again by the resend rule.
 Ending update(talvex_sp::Link& link, const talvex::file::EncryptedBinary& image,
               const Environment& environment, const Emit& emit, std::uint32_t& resends);
 
