@@ -4,7 +4,7 @@
 # source tree) and `build` (the build folder). Sourcing first runs the calling script again inside
 # the harness, with the arguments given to `source` after the file; there it sets `bin`,
 # `harness`, `work` (a scratch folder removed on exit) and `image` (a VelkarDroneP5 image of
-# 40,960 bytes).
+# `image_bytes` bytes when that is set before sourcing, else 40,960).
 
 bin=$build/bin
 harness=$root/tests/harness/plug-harness
@@ -19,10 +19,14 @@ trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$bin/velkar_updater_cli" "$work/"
 mkdir "$work/firmware"
 image=$work/firmware/p5.bin
-# Its 16-byte header, then filler.
+image_bytes=${image_bytes:-40960}
+# Its 16-byte header (model, version 21.3.28, length, date), then filler.
 {
-    printf '\x05\x10\x04\x00\x1c\x00\x03\x15\x00\xa0\x00\x00\xe5\x07\x05\x0c'
-    head -c 40944 /dev/urandom
+    printf '\x05\x10\x04\x00\x1c\x00\x03\x15'
+    printf '%b' "$(printf '\\x%02x' $((image_bytes & 255)) $((image_bytes >> 8 & 255)) \
+        $((image_bytes >> 16 & 255)) $((image_bytes >> 24 & 255)))"
+    printf '\xe5\x07\x05\x0c'
+    head -c $((image_bytes - 16)) /dev/urandom
 } >"$image"
 printf 'set -g default-terminal tmux-256color\nset -g status off\n' >"$work/tmux.conf"
 
@@ -46,6 +50,15 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
 # TICKS over NANOSECONDS of wall time, as a percentage of one core.
 share() { awk -v t="$1" -v ns="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / (ns / 1e9) }'; }
+
+# Seconds on the device's clock from the last "asked where it stands" before the first block to
+# "image complete", from its log ($device_log, written with --verbose); nothing when it never
+# completed.
+device_transfer_seconds() {
+    awk '/asked where it stands/ && !started { asked = $2 }
+         /update for block/ { started = 1 }
+         /image complete/ && started { printf "%.3f", ($2 - asked) / 1000; exit }' "$device_log"
+}
 
 # Starts velkar_devsim with the given options; its first line names its pseudo-terminal (`pty`).
 # Bash forgets a coprocess's variables once it ends, so its pid and output are kept in

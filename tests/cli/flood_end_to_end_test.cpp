@@ -80,8 +80,17 @@ TEST_F(PluggedFlood, InformationFloodKeepsMemoryFlatAndTheUpdateCompletes) {
                           "--time-limit", "240000", image.string()});
     ASSERT_FALSE(device.pty_path().empty());
     ASSERT_TRUE(plug(device.pty_path()));
-    // The first Information of the transfer on screen: the flood has begun.
-    ASSERT_TRUE(tmux_->wait_for_text("Received Information", row_limit));
+    // The first Information of the transfer on screen, in words: the flood has begun. The device
+    // holds its first two blocks only, and the gauge says so.
+    std::vector<std::string> flooding;
+    ASSERT_TRUE(tmux_->wait_for(
+        [&](const std::vector<std::string>& lines) {
+            flooding = lines;
+            return on_screen(lines, "Device reports: updating");
+        },
+        row_limit));
+    EXPECT_FALSE(on_screen(flooding, "100%")) << ::testing::PrintToString(flooding);
+    EXPECT_FALSE(on_screen(flooding, "Received Information")) << ::testing::PrintToString(flooding);
     const long start = resident_kib(*pid);
     long most = start;
     std::vector<std::string> last;

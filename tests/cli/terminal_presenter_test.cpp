@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "case_name.hpp"
@@ -43,6 +44,10 @@ struct SingleCase {
 void PrintTo(const SingleCase& c, std::ostream* out) { *out << c.name; }
 
 const screen::GaugeValue empty_gauge{0.0, "0.0"};
+
+updater::InformationReceived in_transfer(talvex::system::ModeUpdate mode) {
+    return updater::InformationReceived{information(mode), true};
+}
 
 ServiceScript left_alone(Ending ending) {
     ServiceScript script("/dev/ttyUSB0");
@@ -82,21 +87,33 @@ std::vector<SingleCase> single_cases() {
              .asked(2473, 915)
              .events(),
          {p5, versions, {35.7421875, "35.74"}, "0 sec / 0 sec / 0 sec", ""}},
+        // The device's own word, in words; the gauge at the block it asked for last (1,000, not
+        // yet shown by the 70 ms pace), never full before it says Complete.
         {"InformationInTransfer",
          ServiceScript("/dev/ttyUSB0")
              .identified_at(0)
              .first_block_at(2402)
              .asked(2473, 915)
-             .add(2500,
-                  updater::InformationReceived{information(talvex::system::ModeUpdate::Update),
-                                               true})
+             .asked(2500, 1000)
+             .add(2510, in_transfer(talvex::system::ModeUpdate::Update))
              .events(),
-         {p5,
-          versions,
-          {100.0, "100"},
-          "Received Information" +
-              talvex::protocol::to_string(information(talvex::system::ModeUpdate::Update)),
-          ""}},
+         {p5, versions, {39.0625, "39.06"}, "Device reports: updating", ""}},
+        {"InformationBeforeTheDeviceMoves",
+         ServiceScript("/dev/ttyUSB0")
+             .identified_at(0)
+             .first_block_at(2402)
+             .add(2410, in_transfer(talvex::system::ModeUpdate::Failed))
+             .events(),
+         {p5, versions, empty_gauge, "Device reports: update failed", ""}},
+        // The device asks for block 65,535 of 2,560: the whole image and nothing less than 0 s.
+        {"AskedPastTheEnd",
+         ServiceScript("/dev/ttyUSB0")
+             .identified_at(0)
+             .first_block_at(2402)
+             .asked(2473, 915)
+             .asked(4500, 65535)
+             .events(),
+         {p5, versions, {100.0, "100.00"}, "2 sec / 0 sec / 2 sec", ""}},
         {"Completed",
          flashed("/dev/ttyUSB0").events(),
          {p5, versions, {100.0, "100"}, "Update Complete", "", RowTone::Complete}},
@@ -227,7 +244,7 @@ TEST(PercentText, IsTwoDecimalsOfTheSinglePrecisionPercentage) {
     EXPECT_EQ(percent_text(915, 2560), "35.74");
     EXPECT_EQ(percent_text(1, 3), "33.33");
     EXPECT_EQ(percent_text(2560, 2560), "100.00");
-    EXPECT_EQ(percent_text(2562, 2560), "100.08");
+    EXPECT_EQ(percent_text(2562, 2560), "100.00");
 }
 
 // --- The rows of a bench.
@@ -458,6 +475,53 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KeptLines,
                                                        "No firmware files",
                                                        "Looked in /opt/velkar/firmware"}),
                          talvex::testing_support::CaseName{});
+
+// --- A transfer's screen shows the device where it is, at every terminal size.
+
+struct TransferScreenCase {
+    std::string name;
+    std::vector<updater::ServiceEvent> events;
+    std::vector<std::string> shown;
+    std::vector<std::string> never_shown;
+};
+
+std::vector<TransferScreenCase> transfer_screens() {
+    ServiceScript talking("/dev/ttyUSB0");
+    talking.identified_at(0).first_block_at(2402).asked(2473, 915).add(
+        2500, in_transfer(talvex::system::ModeUpdate::Update));
+    ServiceScript past_the_end("/dev/ttyUSB0");
+    past_the_end.identified_at(0).first_block_at(2402).asked(4500, 65535);
+    return {
+        // The device's words, and the gauge where it is, never full before it says Complete.
+        {"DeviceTalksMidway",
+         std::move(talking).events(),
+         {"35.74%", "Device reports: updating"},
+         {"100%", "Information"}},
+        // Block 65,535 of 2,560: the whole image, and no time below 0.
+        {"DeviceAsksPastTheEnd",
+         std::move(past_the_end).events(),
+         {"100.00%", "2 sec / 0 sec / 2 sec"},
+         {"2559", "-2 sec"}},
+    };
+}
+
+class TransferScreens : public testing::TestWithParam<std::tuple<SizeCase, TransferScreenCase>> {};
+
+TEST_P(TransferScreens, ShowTheDeviceWhereItIs) {
+    const auto& [size, screen_case] = GetParam();
+    const auto lines = glyph_lines(lay_out(size.size, fold(screen_case.events)));
+    for (const auto& text : screen_case.shown) EXPECT_TRUE(shows(lines, text)) << text;
+    for (const auto& text : screen_case.never_shown) EXPECT_FALSE(shows(lines, text)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TransferScreens,
+                         testing::Combine(testing::Values(SizeCase{"80x24", {80, 24}},
+                                                          SizeCase{"40x12", {40, 12}}),
+                                          testing::ValuesIn(transfer_screens())),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScreenSizes,
                          testing::Values(SizeCase{"80x24", {80, 24}}, SizeCase{"100x30", {100, 30}},

@@ -28,16 +28,17 @@ TEST_P(ProgressForms, EachProgramWritesItsOwn) {
     EXPECT_EQ(gui::presenter::progress_thousandths(c.index, c.block_count), c.thousandths);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProgressForms,
-                         testing::Values(ProgressCase{"start", 0, 2'560, "0.00", 0},
-                                         ProgressCase{"half_a_percent", 2, 400, "0.50", 500},
-                                         ProgressCase{"fraction", 9'526, 25'600, "37.21", 37'210},
-                                         ProgressCase{"complete", 2'560, 2'560, "100.00", 100'000},
-                                         ProgressCase{"thirds", 1, 3, "33.33", 33'333},
-                                         // Past the end: above 100, never a failure.
-                                         ProgressCase{"past_the_end", 9, 6, "150.00", 150'000},
-                                         ProgressCase{"largest_image_complete", 65'535, 65'535,
-                                                      "100.00", 100'000}),
-                         talvex::testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressForms,
+    testing::Values(ProgressCase{"start", 0, 2'560, "0.00", 0},
+                    ProgressCase{"half_a_percent", 2, 400, "0.50", 500},
+                    ProgressCase{"fraction", 9'526, 25'600, "37.21", 37'210},
+                    ProgressCase{"complete", 2'560, 2'560, "100.00", 100'000},
+                    ProgressCase{"thirds", 1, 3, "33.33", 33'333},
+                    // Past the end: the whole image, never more.
+                    ProgressCase{"past_the_end", 9, 6, "100.00", 100'000},
+                    ProgressCase{"far_past_the_end", 65'535, 2'560, "100.00", 100'000},
+                    ProgressCase{"largest_image_complete", 65'535, 65'535, "100.00", 100'000}),
+    talvex::testing_support::CaseName());
 
 }  // namespace

@@ -121,6 +121,16 @@ TEST(ReportPace, TheBlockNamedInTheLocationWindowIsShownAtOnce) {
     EXPECT_EQ(shown.calls.back(), "onProgress(50000)");
 }
 
+// A device asking for block 65,535 of 2,560: the whole bar, and no time below 0.
+TEST(ReportPace, ADeviceAskingPastTheEndShowsTheWholeBarAndNoTimeBelowZero) {
+    ServiceScript script("/dev/ttyUSB0");
+    script.identified_at(0).first_block_at(2402).asked(4500, 65535);
+    const auto shown = after_each(script.events());
+    ASSERT_GE(shown.calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(shown.calls.end() - 2, shown.calls.end()),
+              (std::vector<std::string>{"onStatus(2 sec / 0 sec / 2 sec)", "onProgress(100000)"}));
+}
+
 // --- How each ending shows: in the status line, or in the trace only as it always was.
 
 struct EndingCase {

@@ -17,10 +17,12 @@ bool FlashMemory::holds_image() const {
     return std::all_of(held_.begin(), held_.end(), [](bool b) { return b; }) && flash_ == image_;
 }
 
-std::optional<std::uint16_t> FlashMemory::lowest_missing() const {
-    const auto it = std::find(held_.begin(), held_.end(), false);
+std::optional<std::uint16_t> FlashMemory::lowest_missing() {
+    const auto it = std::find(held_.begin() + static_cast<std::ptrdiff_t>(lowest_missing_from_),
+                              held_.end(), false);
+    lowest_missing_from_ = static_cast<std::size_t>(it - held_.begin());
     if (it == held_.end()) return std::nullopt;
-    return static_cast<std::uint16_t>(it - held_.begin());
+    return static_cast<std::uint16_t>(lowest_missing_from_);
 }
 
 talvex::protocol::Information FlashMemory::information(talvex::system::ModeUpdate mode) const {
@@ -54,6 +56,7 @@ FlashAnswer FlashMemory::hear(const talvex::protocol::Data& data) {
             held_[(start + i) / block] = true;
         }
     }
+    if (plan_.silent_from && update->index >= *plan_.silent_from) return {};
     if (plan_.complete_at == update->index)
         return information(talvex::system::ModeUpdate::Complete);
     auto next = lowest_missing();

@@ -30,6 +30,8 @@ struct FlashPlan {
     // Says Complete when the update with this index arrives, whatever it holds by then.
     std::optional<std::uint16_t> complete_at{};
     std::optional<std::uint16_t> unplug_at{};  // pulled out when the update with this index arrives
+    // Stops asking, though still plugged in, once an update from this index on has arrived.
+    std::optional<std::uint16_t> silent_from{};
     // Answers only the first Information and the first location request, as a device that is
     // quick to answer leaves the engine no surplus answers to read later.
     bool answers_once = true;
@@ -50,13 +52,15 @@ public:
     bool holds_image() const;
 
 private:
-    std::optional<std::uint16_t> lowest_missing() const;
+    std::optional<std::uint16_t> lowest_missing();
     talvex::protocol::Information information(talvex::system::ModeUpdate mode) const;
 
     std::vector<std::uint8_t> image_;
     FlashPlan plan_;
     std::vector<std::uint8_t> flash_;
     std::vector<bool> held_;
+    // Blocks are only ever added, so the lowest one missing is looked for from the last found.
+    std::size_t lowest_missing_from_ = 0;
     std::size_t information_requests_ = 0;
     std::size_t location_requests_ = 0;
 };

@@ -230,6 +230,87 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"CompleteOneMillisecondLate", 300'002, Ending::TimeLimit, 300'001}),
     talvex::testing_support::CaseName());
 
+// --- The transfer limit of an image too large to cross the line in half of 300 s grows with it:
+// twice its wire time. 1,048,560 bytes, the most a 16-bit block index reaches,
+// take 32,768 exchanges of 9.03 ms on the wire alone.
+
+enum class Asking : std::uint8_t {
+    Never,         // says Ready, then nothing more
+    UntilHalfway,  // at the line's pace, then falls silent in the middle of the image
+    ForEver,       // at the line's pace, round and round, never Complete
+    StoringIn2ms,  // at the line's pace with 2 ms to store each pair, then Complete
+};
+
+struct SizeLimitCase {
+    std::string name;
+    friend void PrintTo(const SizeLimitCase& row, std::ostream* out) { *out << row.name; }
+    std::size_t image_bytes;
+    Asking device;
+    std::optional<std::int64_t> limit_ms;  // empty: the update completes
+};
+
+// What the line and a device that stores each pair in 2 ms take for one exchange, in whole ms.
+constexpr std::chrono::milliseconds exchange_time{9 + 2};
+
+LinkScript::Device asking(Asking device, FlashMemory& memory) {
+    return device == Asking::Never ? LinkScript::Device(ready_then_silent)
+                                   : flashing(memory, exchange_time);
+}
+
+FlashPlan plan_of(Asking device, std::size_t image_bytes) {
+    switch (device) {
+        case Asking::UntilHalfway:
+            return FlashPlan{.silent_from = static_cast<std::uint16_t>(image_bytes / 16 / 2)};
+        case Asking::ForEver:
+            return FlashPlan{.detour = [](std::uint16_t index) -> std::optional<std::uint16_t> {
+                                 return static_cast<std::uint16_t>((index + 2) % 64);
+                             },
+                             .completes = false};
+        case Asking::Never:
+        case Asking::StoringIn2ms:
+            break;
+    }
+    return FlashPlan{};
+}
+
+class TransferLimitBySize : public testing::TestWithParam<SizeLimitCase> {};
+
+TEST_P(TransferLimitBySize, GivesUpOnlyOnceTheImagesOwnLimitIsOver) {
+    const auto& row = GetParam();
+    const auto image = scripted_image(row.image_bytes);
+    FlashMemory memory(image.data, plan_of(row.device, row.image_bytes));
+    ScriptedService service(asking(row.device, memory), image);
+    const auto ending = service.serve().ending;
+    const auto began = service.times_of("LocationAsked");
+    ASSERT_EQ(began.size(), 1u);
+    const auto lasted_ms = LinkScript::ms(service.script.now()) - began.front();
+    if (row.limit_ms) {
+        EXPECT_EQ(ending, Ending::TimeLimit);
+        EXPECT_EQ(lasted_ms, *row.limit_ms + 1);
+        EXPECT_FALSE(memory.holds_image());
+    } else {
+        EXPECT_EQ(ending, Ending::Completed);
+        EXPECT_TRUE(memory.holds_image());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TransferLimitBySize,
+    testing::Values(
+        SizeLimitCase{"Small_NeverAsks", 40'960, Asking::Never, 300'000},
+        SizeLimitCase{"Small_AsksUntilHalfway", 40'960, Asking::UntilHalfway, 300'000},
+        SizeLimitCase{"Small_StoresIn2ms", 40'960, Asking::StoringIn2ms, std::nullopt},
+        // 16,615 exchanges: the largest image whose limit stays at 300 s.
+        SizeLimitCase{"Largest300s_AsksUntilHalfway", 531'680, Asking::UntilHalfway, 300'000},
+        SizeLimitCase{"Largest300s_StoresIn2ms", 531'680, Asking::StoringIn2ms, std::nullopt},
+        SizeLimitCase{"OneExchangeMore_NeverAsks", 531'712, Asking::Never, 300'011},
+        SizeLimitCase{"Largest_NeverAsks", 1'048'560, Asking::Never, 591'644},
+        SizeLimitCase{"Largest_AsksUntilHalfway", 1'048'560, Asking::UntilHalfway, 591'644},
+        SizeLimitCase{"Largest_AsksForEver", 1'048'560, Asking::ForEver, 591'644},
+        // 32,768 exchanges of 11 ms: 360 s, past the 300 s that smaller images keep.
+        SizeLimitCase{"Largest_StoresIn2ms", 1'048'560, Asking::StoringIn2ms, std::nullopt}),
+    talvex::testing_support::CaseName());
+
 // --- A device that goes, or a service cut short, ends at once, and nothing more is written.
 
 struct GoneCase {

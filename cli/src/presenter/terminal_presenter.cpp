@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "updater/block_shown.hpp"
 #include "updater/fact_words.hpp"
 #include "updater/time_estimate.hpp"
 
@@ -13,7 +14,8 @@ namespace {
 constexpr const char* no_firmware_files = "No firmware files";
 
 float single_percent(std::uint16_t index, std::uint16_t count) {
-    return static_cast<float>(index) * 100.0F / static_cast<float>(count);
+    return static_cast<float>(updater::block_shown(index, count)) * 100.0F /
+           static_cast<float>(count);
 }
 
 }  // namespace
@@ -79,11 +81,16 @@ void TerminalPresenter::on(const Port& port, Nanos, const updater::Connected&) {
     say(port, "Connected");
 }
 
-// The device check's answers are not shown; during the transfer each one is, with a full gauge.
+// The device check's answers are not shown. During the transfer each one is said in words, and
+// the gauge stays with the block the device asked for last: only Complete says it has them all.
 void TerminalPresenter::on(const Port& port, Nanos, const updater::InformationReceived& received) {
     if (!received.in_transfer) return;
-    say(port, updater::information_text(received.information));
-    progress(port, 100.0, "100");
+    say(port, updater::device_reports_text(received.information));
+    if (received.information.mode_update == talvex::system::ModeUpdate::Complete) {
+        progress(port, 100.0, "100");
+    } else {
+        show_asked_block(port);
+    }
 }
 
 void TerminalPresenter::on(const Port& port, Nanos, const updater::Identified& identified) {
@@ -103,7 +110,8 @@ void TerminalPresenter::on(const Port&, Nanos, const updater::LocationAsked&) {}
 void TerminalPresenter::on(const Port& port, Nanos, const updater::Located& located) {
     const auto count = transfers_.block_count(port);
     if (count == 0) return;
-    const auto percent = std::uint32_t{located.location.index_block_next} * 100 / count;
+    const auto percent =
+        std::uint32_t{updater::block_shown(located.location.index_block_next, count)} * 100 / count;
     say(port, updater::location_text(located.location, count) + " / " + std::to_string(percent));
 }
 
@@ -116,15 +124,19 @@ void TerminalPresenter::on(const Port& port, Nanos at, const updater::FirstBlock
     say(port, "Transfer first block");
 }
 
+void TerminalPresenter::show_asked_block(const Port& port) {
+    const auto asked = transfers_.last_asked(port);
+    if (asked.index == 0 || asked.of == 0) return;
+    progress(port, static_cast<double>(single_percent(asked.index, asked.of)),
+             percent_text(asked.index, asked.of));
+}
+
 // Progress, then the time text, each once more than 70 ms have passed; nothing is shown while
 // the device is still at block 0.
 void TerminalPresenter::on(const Port& port, Nanos at, const updater::Asked& asked) {
-    const auto due = transfers_.asked(port, at);
+    const auto due = transfers_.asked(port, at, asked);
     if (asked.index == 0 || asked.of == 0) return;
-    if (due.progress) {
-        progress(port, static_cast<double>(single_percent(asked.index, asked.of)),
-                 percent_text(asked.index, asked.of));
-    }
+    if (due.progress) show_asked_block(port);
     if (due.time) {
         say(port, updater::time_text(transfers_.elapsed_ms(port, at), asked.index, asked.of));
     }

@@ -17,7 +17,7 @@ namespace cli::presenter {
 // "Waiting for connect New device.": kept under the reason a device was left alone.
 inline constexpr const char* waiting_for_new_device = "Waiting for connect New device.";
 
-// "45.70": block `index` of `count` in percent, worked out in single precision.
+// "45.70": block `index` of `count` in percent, worked out in single precision; "100.00" at most.
 std::string percent_text(std::uint16_t index, std::uint16_t count);
 
 class TerminalPresenter {
@@ -59,6 +59,8 @@ private:
     // With one device plugged its own screen stands, never another's; with none, the screen the
     // last one left, or the start screen.
     const screen::SingleScreen& standing_screen() const;
+    // The gauge at the block the device asked for last, once it has asked for one past block 0.
+    void show_asked_block(const Port& port);
 
     TerminalView view_;
     std::map<Port, screen::SingleScreen> screens_;

@@ -5,6 +5,7 @@
 
 #include "talvex/file.hpp"
 #include "talvex/text_escape.hpp"
+#include "updater/block_shown.hpp"
 #include "updater/fact_words.hpp"
 #include "updater/time_estimate.hpp"
 
@@ -34,7 +35,9 @@ void send_if_changed(std::vector<PageCall>& calls, const std::string& wanted, st
 }  // namespace
 
 std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count) {
-    return count == 0 ? 0 : std::int64_t{index} * complete_thousandths / count;
+    return count == 0
+               ? 0
+               : std::int64_t{updater::block_shown(index, count)} * complete_thousandths / count;
 }
 
 void WindowPresenter::take(const updater::ServiceEvent& event) {
@@ -128,7 +131,7 @@ void WindowPresenter::on(const Port& port, Nanos at, const updater::FirstBlock&)
 
 // The time text goes before the progress, and says nothing while the device is at block 0.
 void WindowPresenter::on(const Port& port, Nanos at, const updater::Asked& asked) {
-    const auto due = transfers_.asked(port, at);
+    const auto due = transfers_.asked(port, at, asked);
     if (due.time && asked.index != 0 && asked.of != 0) {
         status(port, updater::time_text(transfers_.elapsed_ms(port, at), asked.index, asked.of));
     }

@@ -37,7 +37,8 @@ struct PageState {
     bool operator==(const PageState&) const = default;
 };
 
-// Block `index` of `count` in thousandths of a percent, truncated: what onProgress takes.
+// Block `index` of `count` in thousandths of a percent, truncated, 100000 at most: what onProgress
+// takes.
 std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count);
 
 class WindowPresenter {

@@ -16,7 +16,7 @@ struct DeviceRow {
     std::string port;
     std::string model{};
     std::string versions{};  // "device -> image"
-    double percent = 0.0;    // how far the transfer is, 0 to 100 (above 100 past the end)
+    double percent = 0.0;    // how far the transfer is, 0 to 100
     std::string status{};    // the status or time text; once ended, the outcome
     bool ended = false;      // the service is over and `status` says how it ended
     std::string place{};     // what the row is called: the socket's label, the socket, or empty

@@ -15,6 +15,8 @@ std::string versions_text(const talvex::system::Version& device,
                           const talvex::system::Version& image);
 // "Received Information" followed at once by the message's text form.
 std::string information_text(const talvex::protocol::Information& information);
+// What a device says of itself in the middle of a transfer, in words: "Device reports: updating".
+std::string device_reports_text(const talvex::protocol::Information& information);
 // "UpdateLocation" followed by the message's text form, " / " and the block count.
 std::string location_text(const talvex::protocol::UpdateLocation& location,
                           std::uint16_t block_count);

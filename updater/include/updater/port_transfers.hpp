@@ -1,7 +1,7 @@
 #pragma once
 // What each port's service has told so far that a program needs to word its later facts: the
-// device's version (for the versions text), the image's block count (for percentages), and when
-// its progress and time texts are due.
+// device's version (for the versions text), the image's block count (for percentages), the block
+// the device asked for last, and when its progress and time texts are due.
 
 #include <cstdint>
 #include <map>
@@ -23,7 +23,10 @@ public:
     std::string image_chosen(const std::string& port, const ImageChosen& image);
     std::uint16_t block_count(const std::string& port);
     void first_block(const std::string& port, talvex::clock::Nanos at);
-    TransferPace::Due asked(const std::string& port, talvex::clock::Nanos at);
+    // The device asked for a block at `at`: which reports are due.
+    TransferPace::Due asked(const std::string& port, talvex::clock::Nanos at, const Asked& asked);
+    // What the device asked for last; block 0 before it asked.
+    Asked last_asked(const std::string& port);
     std::int64_t elapsed_ms(const std::string& port, talvex::clock::Nanos at);
     void ended(const std::string& port) { ports_.erase(port); }
 
@@ -32,6 +35,7 @@ private:
         talvex::system::Version device_version{};
         std::uint16_t block_count = 0;
         TransferPace pace;
+        Asked last_asked{};
     };
     Transfer& of(const std::string& port);
 

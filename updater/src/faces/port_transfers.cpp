@@ -5,7 +5,7 @@
 namespace updater {
 
 PortTransfers::Transfer& PortTransfers::of(const std::string& port) {
-    return ports_.try_emplace(port, Transfer{{}, 0, TransferPace(rule_)}).first->second;
+    return ports_.try_emplace(port, Transfer{{}, 0, TransferPace(rule_), {}}).first->second;
 }
 
 void PortTransfers::opening(const std::string& port) {
@@ -29,9 +29,14 @@ void PortTransfers::first_block(const std::string& port, talvex::clock::Nanos at
     of(port).pace.first_block(at);
 }
 
-TransferPace::Due PortTransfers::asked(const std::string& port, talvex::clock::Nanos at) {
-    return of(port).pace.asked(at);
+TransferPace::Due PortTransfers::asked(const std::string& port, talvex::clock::Nanos at,
+                                       const Asked& asked) {
+    auto& transfer = of(port);
+    transfer.last_asked = asked;
+    return transfer.pace.asked(at);
 }
+
+Asked PortTransfers::last_asked(const std::string& port) { return of(port).last_asked; }
 
 std::int64_t PortTransfers::elapsed_ms(const std::string& port, talvex::clock::Nanos at) {
     return of(port).pace.elapsed_ms(at);

@@ -7,6 +7,7 @@
 #include "line_wait.hpp"
 #include "talvex/communication/transfer.hpp"
 #include "talvex/protocol/data.hpp"
+#include "transfer_limit.hpp"
 
 namespace updater {
 namespace {
@@ -27,7 +28,7 @@ public:
           emit_(emit),
           resends_(resends),
           location_over_at_(over_at(monotonic_(), location_window_ms)),
-          limit_over_at_(over_at(monotonic_(), transfer_limit_ms)),
+          limit_over_at_(over_at(monotonic_(), transfer_limit_ms(image.data.size()))),
           addressee_(talvex::system::device_type_from_u8(
               talvex::system::to_array(image.header.model_number)[1])),
           block_count_(static_cast<std::uint16_t>(image.data.size() / talvex::file::block_size)) {}
