@@ -80,18 +80,22 @@ TEST_P(EndingsAgree, OnTheTerminalsScreenAndRow) {
 
 TEST_P(EndingsAgree, InTheWindowsStatusOrTraceAndRow) {
     const auto& wanted = GetParam().text;
-    gui::presenter::WindowPresenter window;
-    for (const auto& event : on_a_bench(GetParam().script)) window.take(event);
-    const auto trace = window.take_trace();
+    // The status line belongs to the single view, which shows the device alone on the bench.
+    gui::presenter::WindowPresenter alone;
+    for (const auto& event : GetParam().script.events()) alone.take(event);
+    const auto trace = alone.take_trace();
     ASSERT_FALSE(trace.empty());
     if (GetParam().on_window_status) {
-        EXPECT_EQ(window.wanted().status, wanted);
+        EXPECT_EQ(alone.wanted().single.status, wanted);
     } else {
         EXPECT_EQ(trace.back(), wanted);
     }
-    ASSERT_EQ(window.wanted().rows.size(), 2u);
-    EXPECT_EQ(window.wanted().rows[1].status, wanted);
-    EXPECT_EQ(window.wanted().rows[1].tone, updater::RowTone::Failed);
+
+    gui::presenter::WindowPresenter bench;
+    for (const auto& event : on_a_bench(GetParam().script)) bench.take(event);
+    ASSERT_EQ(bench.wanted().rows.size(), 2u);
+    EXPECT_EQ(bench.wanted().rows[1].status, wanted);
+    EXPECT_EQ(bench.wanted().rows[1].tone, updater::RowTone::Failed);
 }
 
 TEST_P(EndingsAgree, InTheRecord) {
