@@ -1,9 +1,9 @@
 # What `cmake --install` lays out, one component per Debian package (see packaging.cmake).
 # cli:         velkar_updater_cli in one private folder (it looks for its firmware folder beside its
-#              own executable), a link to it in bin, its manual page.
+#              own executable), a link to it in bin, its manual page, its systemd unit for a
+#              console and the unit's system user.
 # gtk:         velkar_updater and its UI engine library side by side in the same private folder, a link
 #              in bin, the desktop entry, its manual page.
-#              Its systemd unit for a console, and the unit's system user.
 # common:      what both updaters share: the firmware folder beside them, the serial port rule and
 #              the update record's rotation.
 # tools:       velkar_fwinfo, velkar_mkimage and velkar_devsim in bin, their manual pages.

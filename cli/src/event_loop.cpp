@@ -81,7 +81,8 @@ talvex::Result<int> run_event_loop(presenter::TerminalPresenter& presenter, Even
         if (auto drawn = parts.draw(presenter.view()); !drawn) return talvex::Error{drawn.error()};
         PassEnd end = pace(parts, parts.clock());
         if (end.loop_over) return end.outcome;
-        // Every push notifies after queueing, so nothing queued can be missed by this wait. News
+        // A push into an empty queue notifies after queueing, and this loop takes the whole queue
+        // each time, so nothing queued can be missed by this wait. News
         // that came while the frame ran is drawn now; only a quiet engine is waited for.
         if (!parts.news_wakeup.take() && !end.woken) {
             wait_for_news(parts);

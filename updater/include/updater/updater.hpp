@@ -1,8 +1,9 @@
 #pragma once
 // The update engine shared by both programs. It serves each newly plugged port on a thread of its
 // own and tells what happens only as facts pushed into the program's event queue; each program
-// words them itself. Both programs run `start` then `run` on an engine thread they join, and
-// call `stop` from wherever they learn that they end.
+// words them itself. The terminal program runs `start` then `run` on an engine thread; the window
+// program runs `start` as its page loads and `run` on an engine thread. Both join that thread,
+// and call `stop` from wherever they learn that they end.
 
 #include <memory>
 
