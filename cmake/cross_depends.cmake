@@ -4,7 +4,7 @@
 set(velkar_cross_base "libc6 (>= 2.34)" "libgcc-s1 (>= 3.5)" "libstdc++6 (>= 12)")
 set(velkar_cross_cli ${velkar_cross_base} "libncursesw6 (>= 6)" "libsystemd0" "libtinfo6 (>= 6)"
                      "libudev1 (>= 183)")
-set(velkar_cross_gtk ${velkar_cross_base} "libglib2.0-0 (>= 2.51.0)" "libgtk-3-0 (>= 3.9.10)"
+set(velkar_cross_gtk ${velkar_cross_base} "libglib2.0-0 (>= 2.51.0)" "libgtk-3-0 (>= 3.21.4)"
                      "libjavascriptcoregtk-4.1-0" "libsystemd0" "libudev1 (>= 183)"
                      "libwebkit2gtk-4.1-0 (>= 2.39.90)")
 set(velkar_cross_tools ${velkar_cross_base})
