@@ -8,6 +8,7 @@
 #include "talvex_sp/port_list.hpp"
 #include "talvex_sp/usb_identity.hpp"
 #include "updater/bench_rows.hpp"
+#include "updater/notices.hpp"
 
 namespace command_line {
 
@@ -35,10 +36,6 @@ std::string socket_lines(std::vector<PluggedPort> ports, const talvex_sp::Socket
     return lines;
 }
 
-std::string labels_off(const std::string& why) {
-    return "Hub socket labels are off: " + talvex::text::escaped(why);
-}
-
 int list_sockets() {
     const auto ports = talvex_sp::list_ports();
     if (!ports) {
@@ -46,7 +43,7 @@ int list_sockets() {
         return 1;
     }
     auto labels = talvex_sp::SocketLabels::read(socket_labels_path());
-    if (!labels) std::fprintf(stderr, "%s\n", labels_off(labels.error()).c_str());
+    if (!labels) std::fprintf(stderr, "%s\n", updater::labels_off(labels.error()).c_str());
     std::vector<PluggedPort> plugged;
     for (const auto& port : *ports) {
         plugged.push_back({port, talvex_sp::find_usb_identity(port).socket});

@@ -24,9 +24,6 @@ std::string socket_labels_path();
 // the ports without a socket last; names that could steer a terminal are escaped.
 std::string socket_lines(std::vector<PluggedPort> ports, const talvex_sp::SocketLabels& labels);
 
-// What each program says when the sockets file cannot be taken, `why` escaped.
-std::string labels_off(const std::string& why);
-
 // The engine's socket labeller from the sockets file (none when the file is not there); an error
 // names the line of the file that is wrong.
 talvex::Result<std::function<std::string(const std::string& socket)>> socket_labeller();

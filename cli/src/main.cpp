@@ -153,7 +153,7 @@ talvex::Result<int> run_program(const command_line::Program& command,
     if (auto labeller = command_line::socket_labeller()) {
         program.environment.socket_label = std::move(*labeller);
     } else {
-        program.notices.set(updater::Notice::Labels, command_line::labels_off(labeller.error()));
+        program.notices.set(updater::Notice::Labels, updater::labels_off(labeller.error()));
     }
     auto signals = cli::terminal::open_program_signals();
     if (!signals) return talvex::Error{signals.error()};

@@ -60,8 +60,8 @@ updater::Environment environment_for(const command_line::UpdaterOptions& options
     if (auto labeller = command_line::socket_labeller()) {
         environment.socket_label = std::move(*labeller);
     } else {
-        notices.set(updater::Notice::Labels, command_line::labels_off(labeller.error()));
-        trace_line(command_line::labels_off(labeller.error()));
+        notices.set(updater::Notice::Labels, updater::labels_off(labeller.error()));
+        trace_line(updater::labels_off(labeller.error()));
     }
     return environment;
 }

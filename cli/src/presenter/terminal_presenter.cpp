@@ -7,6 +7,7 @@
 #include "updater/block_shown.hpp"
 #include "updater/fact_words.hpp"
 #include "updater/time_estimate.hpp"
+#include "updater/update_record.hpp"
 
 namespace cli::presenter {
 namespace {
@@ -180,6 +181,19 @@ void TerminalPresenter::on(const Port& port, Nanos, const updater::PortGone&) {
         resting_ = std::move(found->second);
         screens_.erase(found);
     }
+}
+
+void TerminalPresenter::on(const Port&, Nanos, const updater::RecordsOff& off) {
+    notice(updater::Notice::Records, updater::record::records_off(off.why));
+}
+
+void TerminalPresenter::on(const Port&, Nanos, const updater::RecordsElsewhere& elsewhere) {
+    notice(updater::Notice::Records,
+           updater::record::records_elsewhere(elsewhere.path, elsewhere.why));
+}
+
+void TerminalPresenter::on(const Port&, Nanos, const updater::LabelsOff& off) {
+    notice(updater::Notice::Labels, updater::labels_off(off.why));
 }
 
 }  // namespace cli::presenter

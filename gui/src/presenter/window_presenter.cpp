@@ -8,6 +8,7 @@
 #include "updater/block_shown.hpp"
 #include "updater/fact_words.hpp"
 #include "updater/time_estimate.hpp"
+#include "updater/update_record.hpp"
 
 namespace gui::presenter {
 namespace {
@@ -232,6 +233,19 @@ std::vector<PageCall> WindowPresenter::take_calls() {
         calls.push_back(ShowProgress{wanted.progress});
     }
     return calls;
+}
+
+void WindowPresenter::on(const Port&, Nanos, const updater::RecordsOff& off) {
+    notice(updater::Notice::Records, updater::record::records_off(off.why));
+}
+
+void WindowPresenter::on(const Port&, Nanos, const updater::RecordsElsewhere& elsewhere) {
+    notice(updater::Notice::Records,
+           updater::record::records_elsewhere(elsewhere.path, elsewhere.why));
+}
+
+void WindowPresenter::on(const Port&, Nanos, const updater::LabelsOff& off) {
+    notice(updater::Notice::Labels, updater::labels_off(off.why));
 }
 
 }  // namespace gui::presenter

@@ -79,6 +79,9 @@ private:
     void on(const Port& port, Nanos at, const updater::PortCount& count);
     void on(const Port& port, Nanos at, const updater::PortWaiting& waiting);
     void on(const Port& port, Nanos at, const updater::PortGone& gone);
+    void on(const Port& port, Nanos at, const updater::RecordsOff& off);
+    void on(const Port& port, Nanos at, const updater::RecordsElsewhere& elsewhere);
+    void on(const Port& port, Nanos at, const updater::LabelsOff& off);
 
     void trace(const Port& port, std::string line);
     void status(const Port& port, std::string text);

@@ -13,6 +13,9 @@ namespace updater {
 // What a notice is about: each kind holds one line, the latest.
 enum class Notice : std::uint8_t { Labels, Records };
 
+// What each program says when the hub socket labels cannot be taken, `why` escaped.
+std::string labels_off(const std::string& why);
+
 class Notices {
 public:
     // A notice of the same kind gives way to the newer one.

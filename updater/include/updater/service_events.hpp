@@ -127,9 +127,26 @@ struct PortWaiting {};
 // The port left the port list once its service had ended (or while it waited).
 struct PortGone {};
 
-using Fact = std::variant<Opening, Connected, InformationReceived, Identified, ImageChosen,
-                          LocationAsked, Located, LocationDone, FirstBlock, Asked, Ended,
-                          CatalogueRead, FolderEmpty, PortCount, PortWaiting, PortGone>;
+// --- facts of the program around the engine (its record and its hub labels) ---
+
+// The update records cannot be kept: not at the start, or a line could not be written.
+struct RecordsOff {
+    std::string why;
+};
+// The update records go to a later place than the first, which was passed over.
+struct RecordsElsewhere {
+    std::string path;
+    std::string why;  // why the first place was passed over
+};
+// The bench's hub socket labels cannot be read.
+struct LabelsOff {
+    std::string why;
+};
+
+using Fact =
+    std::variant<Opening, Connected, InformationReceived, Identified, ImageChosen, LocationAsked,
+                 Located, LocationDone, FirstBlock, Asked, Ended, CatalogueRead, FolderEmpty,
+                 PortCount, PortWaiting, PortGone, RecordsOff, RecordsElsewhere, LabelsOff>;
 
 struct ServiceEvent {
     std::string port;           // empty for facts of the idle engine that name no port
