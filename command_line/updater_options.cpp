@@ -17,7 +17,7 @@ Program updater_program(std::string_view name, std::string_view summary, Face fa
     return Program{
         .name = program,
         .usage =
-            "Usage: " + program + " [--firmware DIR] [--log FILE]" +
+            "Usage: " + program + " [--firmware DIR] [--log FILE] [--metrics FILE]" +
             (window ? " [--fullscreen]" : "\n       " + program + " --list-sockets") + "\n\n" +
             std::string(summary) +
             "\n"
@@ -28,7 +28,10 @@ Program updater_program(std::string_view name, std::string_view summary, Face fa
             "                  beside the program\n"
             "  --log FILE      append the update record, one JSON line per served device,\n"
             "                  to FILE (default: /var/log/velkar-updater/updates.jsonl when\n"
-            "                  writable, else $XDG_STATE_HOME/velkar-updater/updates.jsonl)\n" +
+            "                  writable, else $XDG_STATE_HOME/velkar-updater/updates.jsonl)\n"
+            "  --metrics FILE  keep the bench's figures for Prometheus in FILE (default:\n"
+            "                  /var/lib/prometheus/node-exporter/velkar_updater.prom when\n"
+            "                  that folder is writable, else none)\n" +
             (window ? "  --fullscreen    open the window over the whole screen\n"
                     : "  --list-sockets  print the hub socket of each serial device plugged now, "
                       "with\n"
@@ -47,6 +50,8 @@ talvex::Result<Parsed<UpdaterOptions>> parse_updater_options(const std::vector<s
                                   std::string_view v) { return set_text(o.firmware_folder, v); }},
                 {"--log",
                  [](UpdaterOptions& o, std::string_view v) { return set_text(o.log_file, v); }},
+                {"--metrics",
+                 [](UpdaterOptions& o, std::string_view v) { return set_text(o.metrics_file, v); }},
             },
         .flags = {},
         .operand = nullptr,
