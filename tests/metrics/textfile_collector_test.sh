@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The metrics file as the line's Prometheus gets it: Debian's node_exporter serves it through its
+# textfile collector, with every family, no scrape error, a file label the stall rule finds, and
+# the new figures once the file has been replaced.
+# Usage: textfile_collector_test.sh EXPORTER WRITER SCRATCH (EXPORTER missing: skipped).
+set -euo pipefail
+exporter=$1 writer=$2 scratch=$3
+if ! command -v "$exporter" >/dev/null; then
+  echo "$exporter is not installed" >&2
+  exit 77
+fi
+fail() { echo "FAIL: $*" >&2; exit 1; }
+rm -rf "$scratch" && mkdir -p "$scratch/textfile"
+file=$scratch/textfile/velkar_updater.prom
+"$writer" "$file" 3
+
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+"$exporter" --collector.disable-defaults --collector.textfile \
+  --collector.textfile.directory="$scratch/textfile" --web.listen-address="127.0.0.1:$port" \
+  >"$scratch/exporter.log" 2>&1 &
+exporter_pid=$!
+trap 'kill "$exporter_pid" 2>/dev/null; wait "$exporter_pid" 2>/dev/null || true' EXIT
+
+# One scrape; fails while the exporter is not listening yet.
+scrape() {
+  python3 -c 'import sys, urllib.request
+sys.stdout.write(urllib.request.urlopen("http://127.0.0.1:" + sys.argv[1] + "/metrics", timeout=5).read().decode())' "$port"
+}
+# Until the exporter answers (or has ended), at most 30 s.
+for _ in $(seq 600); do
+  scrape >"$scratch/scrape.txt" 2>/dev/null && break
+  kill -0 "$exporter_pid" 2>/dev/null || fail "node_exporter ended: $(cat "$scratch/exporter.log")"
+  sleep 0.05
+done
+served=$scratch/scrape.txt
+[[ -s $served ]] || fail "node_exporter never answered"
+
+grep -qx 'node_textfile_scrape_error 0' "$served" || fail "scrape error: $(grep textfile "$served")"
+for family in $(sed -n 's/^# TYPE \(velkar_updater_[a-z_]*\) .*/\1/p' "$file"); do
+  grep -q "^# TYPE $family " "$served" || fail "$family is not served"
+done
+grep -qx 'velkar_updater_devices_in_service 3' "$served" || fail "no devices in service"
+grep -q '^velkar_updater_socket_failures_in_a_row{socket="1-1.4"} 1$' "$served" ||
+  fail "no failure streak of 1-1.4"
+# The stall rule finds the file by this label, whichever form node_exporter gives it.
+label=$(sed -n 's/^node_textfile_mtime_seconds{file="\([^"]*\)"}.*/\1/p' "$served")
+[[ $label =~ ^(.*/)?velkar_updater\.prom$ ]] || fail "file label '$label' is not the stall rule's"
+
+"$writer" "$file" 0
+scrape >"$served"
+grep -qx 'velkar_updater_devices_in_service 0' "$served" || fail "the replaced file is not served"
+echo "node_exporter serves the metrics file (file label $label)"
