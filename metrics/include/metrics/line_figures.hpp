@@ -19,12 +19,16 @@ struct EndedServices {
     std::string model;   // "VelkarDroneP5"; empty when the device never named one
     std::string socket;  // hub socket, "1-1.3"; empty when unknown
     std::uint64_t count = 0;
+
+    bool operator==(const EndedServices&) const = default;
 };
 
 // Failures one after the other at a hub socket, reset by its next good service.
 struct SocketStreak {
     std::string socket;
     std::uint32_t failures_in_a_row = 0;
+
+    bool operator==(const SocketStreak&) const = default;
 };
 
 // Seconds from the first block to the device's Complete, over fixed bounds.
@@ -38,6 +42,8 @@ struct TransferSeconds {
     std::uint64_t count = 0;
 
     void observe(double seconds);
+
+    bool operator==(const TransferSeconds&) const = default;
 };
 
 // The image the bench sends to one model.
@@ -45,16 +51,22 @@ struct ImageInUse {
     std::string model;
     std::string version;  // "1.4.2"
     std::string sha256;   // lower-case hexadecimal
+
+    bool operator==(const ImageInUse&) const = default;
 };
 
 struct Records {
     bool on = true;
     std::string reason;  // why they are off, a machine word ("unwritable"); empty while on
+
+    bool operator==(const Records&) const = default;
 };
 
 struct Program {
     std::string name;     // "velkar_updater_cli"
     std::string version;  // "0.2.0"
+
+    bool operator==(const Program&) const = default;
 };
 
 struct LineFigures {
@@ -68,6 +80,8 @@ struct LineFigures {
     std::vector<ImageInUse> images;
     Records records;
     std::optional<std::chrono::system_clock::time_point> last_ended;
+
+    bool operator==(const LineFigures&) const = default;
 };
 
 // One service's end, as the figures count it.
