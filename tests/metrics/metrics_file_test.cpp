@@ -6,23 +6,18 @@
 #include <atomic>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "file_text.hpp"
 #include "temp_folder.hpp"
 
 namespace metrics {
 namespace {
 
 using talvex::testing_support::TempFolder;
-
-std::string read_whole(const std::filesystem::path& path) {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
+using testing_support::read_whole;
 
 std::size_t entries_in(const std::filesystem::path& folder) {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),

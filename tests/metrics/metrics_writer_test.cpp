@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "case_name.hpp"
+#include "file_text.hpp"
 #include "metrics/exposition.hpp"
 #include "temp_folder.hpp"
 
 namespace metrics {
 namespace {
 
+using testing_support::read_whole;
 // The bench's figures at one moment, and whether the file is written then.
 struct Step {
     std::int64_t now_ms;
@@ -34,12 +34,6 @@ LineFigures figures_of(const Step& step) {
         figures.ended = {{updater::Ending::Completed, "VelkarDroneP5", "1-1.3", step.completed}};
     }
     return figures;
-}
-
-std::string read_whole(const std::filesystem::path& path) {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
 }
 
 class Writer : public testing::TestWithParam<WriterCase> {};
