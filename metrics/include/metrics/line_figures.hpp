@@ -1,6 +1,6 @@
 #pragma once
-// What one bench tells the line's Prometheus: plain figures, filled from the bench's state and
-// written out by `exposition`. Nothing here knows how the figures were gathered.
+// What one bench tells the line's Prometheus: plain figures, filled from the bench's state (the
+// ended services counted one by one with `count_ended`) and written out by `exposition`.
 
 #include <array>
 #include <chrono>
