@@ -8,11 +8,9 @@ if [[ -z "$promtool" ]]; then
   echo "promtool is not installed" >&2
   exit 77
 fi
+source "$(dirname "$0")/served_line.sh"
 rm -rf "$scratch" && mkdir -p "$scratch"
-# The recipe's one YAML block: the lines to add to prometheus.yml.
-awk '/^```yaml$/ { inside = 1; next } /^```$/ { inside = 0 } inside { print }' "$recipe" \
-  >"$scratch/prometheus.yml"
-grep -q '^scrape_configs:' "$scratch/prometheus.yml" ||
-  { echo "FAIL: no scrape configuration in $recipe" >&2; exit 1; }
+recipe_configuration "$recipe" >"$scratch/prometheus.yml"
+grep -q '^scrape_configs:' "$scratch/prometheus.yml" || fail "no scrape configuration in $recipe"
 cp "$rules" "$scratch/"
 "$promtool" check config "$scratch/prometheus.yml"

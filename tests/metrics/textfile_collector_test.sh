@@ -9,44 +9,28 @@ if ! command -v "$exporter" >/dev/null; then
   echo "$exporter is not installed" >&2
   exit 77
 fi
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/served_line.sh"
 rm -rf "$scratch" && mkdir -p "$scratch/textfile"
 file=$scratch/textfile/velkar_updater.prom
 "$writer" "$file" 3
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$exporter" --collector.disable-defaults --collector.textfile \
-  --collector.textfile.directory="$scratch/textfile" --web.listen-address="127.0.0.1:$port" \
-  >"$scratch/exporter.log" 2>&1 &
-exporter_pid=$!
-trap 'kill "$exporter_pid" 2>/dev/null; wait "$exporter_pid" 2>/dev/null || true' EXIT
-
-# One scrape; fails while the exporter is not listening yet.
-scrape() {
-  python3 -c 'import sys, urllib.request
-sys.stdout.write(urllib.request.urlopen("http://127.0.0.1:" + sys.argv[1] + "/metrics", timeout=5).read().decode())' "$port"
-}
-# Until the exporter answers (or has ended), at most 30 s.
-for _ in $(seq 600); do
-  scrape >"$scratch/scrape.txt" 2>/dev/null && break
-  kill -0 "$exporter_pid" 2>/dev/null || fail "node_exporter ended: $(cat "$scratch/exporter.log")"
-  sleep 0.05
-done
+# start_exporter in this shell, so that its server is ended with the test.
+start_exporter "$exporter" "$scratch/textfile" "$scratch/exporter.log" >"$scratch/port"
 served=$scratch/scrape.txt
-[[ -s $served ]] || fail "node_exporter never answered"
+until_answered "http://127.0.0.1:$(cat "$scratch/port")/metrics" "$served" "$scratch/exporter.log"
 
 grep -qx 'node_textfile_scrape_error 0' "$served" || fail "scrape error: $(grep textfile "$served")"
 for family in $(sed -n 's/^# TYPE \(velkar_updater_[a-z_]*\) .*/\1/p' "$file"); do
   grep -q "^# TYPE $family " "$served" || fail "$family is not served"
 done
 grep -qx 'velkar_updater_devices_in_service 3' "$served" || fail "no devices in service"
-grep -q '^velkar_updater_socket_failures_in_a_row{socket="1-1.4"} 1$' "$served" ||
+grep -q '^velkar_updater_socket_failures_in_a_row{socket="1-1.4"} 3$' "$served" ||
   fail "no failure streak of 1-1.4"
 # The stall rule finds the file by this label, whichever form node_exporter gives it.
 label=$(sed -n 's/^node_textfile_mtime_seconds{file="\([^"]*\)"}.*/\1/p' "$served")
 [[ $label =~ ^(.*/)?velkar_updater\.prom$ ]] || fail "file label '$label' is not the stall rule's"
 
 "$writer" "$file" 0
-scrape >"$served"
+fetch "http://127.0.0.1:$(cat "$scratch/port")/metrics" >"$served"
 grep -qx 'velkar_updater_devices_in_service 0' "$served" || fail "the replaced file is not served"
 echo "node_exporter serves the metrics file (file label $label)"

@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
     figures.program = {"velkar_updater_cli", "0.2.0"};
     const auto now = std::chrono::system_clock::now();
     metrics::count_ended(figures, {Ending::Completed, "VelkarDroneP5", "1-1.3", 95.5, now});
-    metrics::count_ended(figures, {Ending::NoAnswer, "", "1-1.4", std::nullopt, now});
+    // Three failures in a row at one socket: enough for the line's alert.
+    for (const auto ending : {Ending::NoAnswer, Ending::TimeLimit, Ending::Disconnected}) {
+        metrics::count_ended(figures, {ending, "VelkarDroneP5", "1-1.4", std::nullopt, now});
+    }
     figures.devices_in_service = static_cast<std::uint32_t>(std::stoul(argv[2]));
     figures.images = {{"VelkarDroneP5", "1.4.2", std::string(64, 'a')}};
     const auto written = metrics::MetricsFile(argv[1]).replace(metrics::exposition(figures));
