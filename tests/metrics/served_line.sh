@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the tests that give the metrics file and the line's recipe to real Prometheus parts
 # on this machine; sourced. Each server listens on a free loopback port and is ended with the test.
 

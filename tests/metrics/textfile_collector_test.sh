@@ -20,9 +20,9 @@ served=$scratch/scrape.txt
 until_answered "http://127.0.0.1:$(cat "$scratch/port")/metrics" "$served" "$scratch/exporter.log"
 
 grep -qx 'node_textfile_scrape_error 0' "$served" || fail "scrape error: $(grep textfile "$served")"
-for family in $(sed -n 's/^# TYPE \(velkar_updater_[a-z_]*\) .*/\1/p' "$file"); do
+while read -r family; do
   grep -q "^# TYPE $family " "$served" || fail "$family is not served"
-done
+done < <(sed -n 's/^# TYPE \(velkar_updater_[a-z_]*\) .*/\1/p' "$file")
 grep -qx 'velkar_updater_devices_in_service 3' "$served" || fail "no devices in service"
 grep -q '^velkar_updater_socket_failures_in_a_row{socket="1-1.4"} 3$' "$served" ||
   fail "no failure streak of 1-1.4"
