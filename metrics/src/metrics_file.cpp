@@ -30,7 +30,9 @@ int write_all(int fd, std::string_view text) {
 }  // namespace
 
 talvex::Result<void> MetricsFile::replace(std::string_view text) const {
-    // The temporary name does not end in .prom, so the collector never reads it.
+    // The temporary name does not end in .prom, so the collector never reads it. The text goes
+    // straight to the descriptor, so nothing waits in a buffer at the rename; there is no fsync:
+    // a live figure is written again within the second, and an SD card is spared the writes.
     std::string temporary = path_.string() + ".XXXXXX";
     talvex::UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid()) return fault("cannot create a file beside", path_, errno);
