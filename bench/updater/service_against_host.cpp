@@ -55,7 +55,8 @@ std::optional<HostRun> by_service(const ScratchImage& scratch,
         }
         queue.push({devsim.pty(), environment.monotonic(), {}, std::move(fact)});
     };
-    const auto end = updater::serve_port(devsim.pty(), environment, catalogue, emit);
+    const auto end = updater::serve_port({.port = devsim.pty(), .usb = {}, .cut = nullptr},
+                                         environment, catalogue, emit);
     const auto done = Clock::now();
     const double cpu = process_cpu_seconds() - cpu_start;
     ended = true;

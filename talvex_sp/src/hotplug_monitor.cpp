@@ -19,19 +19,10 @@ public:
         : context_(std::move(context)), monitor_(std::move(monitor)) {}
     HotplugMonitor(const HotplugMonitor&) = delete;
     HotplugMonitor& operator=(const HotplugMonitor&) = delete;
-    ~HotplugMonitor() override {
-        const auto lock = detail::lock_udev();
-        monitor_.reset();
-        context_.reset();
-    }
 
-    int fd() const override {
-        const auto lock = detail::lock_udev();
-        return udev_monitor_get_fd(monitor_.get());
-    }
+    int fd() const override { return udev_monitor_get_fd(monitor_.get()); }
 
     bool take_events() override {
-        const auto lock = detail::lock_udev();
         bool ports_changed = false;
         while (const Owned<udev_device> device{udev_monitor_receive_device(monitor_.get())}) {
             const char* action = udev_device_get_action(device.get());
@@ -55,7 +46,6 @@ talvex::Result<std::unique_ptr<PortEvents>> open_hotplug_monitor(const std::stri
     if (::access(control_path.c_str(), F_OK) != 0) {
         return talvex::Error{"no udev daemon runs here"};
     }
-    const auto lock = detail::lock_udev();
     Owned<udev> context(udev_new());
     if (!context) return talvex::Error{"udev cannot be reached"};
     Owned<udev_monitor> monitor(udev_monitor_new_from_netlink(context.get(), "udev"));

@@ -38,7 +38,6 @@ std::optional<std::vector<std::string>> list_ports() {
 }
 
 std::optional<std::vector<ListedPort>> list_pluggings() {
-    const auto lock = detail::lock_udev();
     const Owned<udev> context(udev_new());
     if (!context) return std::nullopt;
     const Owned<udev_enumerate> enumeration(udev_enumerate_new(context.get()));

@@ -1,11 +1,11 @@
 #pragma once
-// udev handles owned like any other resource: released once, on every path; and the one lock
-// that every udev call is made under.
+// udev handles owned like any other resource: released once, on every path. libudev is not
+// thread-safe, so one thread at a time calls it: the engine thread (or a program before it makes
+// one), never a service.
 
 #include <libudev.h>
 
 #include <memory>
-#include <mutex>
 
 namespace talvex_sp::detail {
 
@@ -17,10 +17,5 @@ struct UdevRelease {
 };
 template <typename Handle>
 using UdevOwned = std::unique_ptr<Handle, UdevRelease>;
-
-// libudev is not thread-safe, even across contexts of its own: services look up their USB
-// identity while the engine lists ports. Every udev call, releases included, is made holding
-// this lock; take it before the first handle so that it is let go after the last release.
-[[nodiscard]] std::unique_lock<std::mutex> lock_udev();
 
 }  // namespace talvex_sp::detail

@@ -18,7 +18,6 @@ std::string text(const char* value) { return value == nullptr ? std::string() : 
 }  // namespace
 
 UsbIdentity find_usb_identity(const std::string& port) {
-    const auto lock = detail::lock_udev();
     const Owned<udev> context(udev_new());
     if (!context) return {};
     // The ports the engine serves are device nodes named after their tty: /dev/ttyUSB0.

@@ -85,6 +85,23 @@ void EngineHarness::use_real_port_listing() {
 
 void EngineHarness::use_links(LinkMaker make) { make_link_ = std::move(make); }
 
+void EngineHarness::set_usb_identity(const std::string& port, talvex_sp::UsbIdentity usb) {
+    std::lock_guard lock(mutex_);
+    identities_[port] = std::move(usb);
+}
+
+std::vector<EngineHarness::IdentityRead> EngineHarness::identity_reads() {
+    std::lock_guard lock(mutex_);
+    return identity_reads_;
+}
+
+talvex_sp::UsbIdentity EngineHarness::read_usb_identity(const std::string& port) {
+    std::lock_guard lock(mutex_);
+    identity_reads_.push_back({port, std::this_thread::get_id() == engine_thread_});
+    if (real_listing_) return talvex_sp::find_usb_identity(port);
+    return identities_[port];
+}
+
 std::optional<std::vector<talvex_sp::ListedPort>> EngineHarness::list() {
     std::lock_guard lock(mutex_);
     ++listings_;
@@ -100,6 +117,7 @@ updater::Environment EngineHarness::environment() {
         return talvex::clock::wall_now() + talvex::clock::Nanos(added->load());
     };
     environment.list_ports = [this] { return list(); };
+    environment.usb_identity = [this](const std::string& port) { return read_usb_identity(port); };
     environment.open_link = make_link_;
     if (!environment.open_link) {
         environment.open_link = [source = clock.source(), wall = environment.wall](
@@ -126,6 +144,10 @@ void EngineHarness::start() {
     advance(std::chrono::seconds(1));
     engine_ = std::make_unique<updater::Updater>(environment());
     thread_ = std::thread([this] {
+        {
+            std::lock_guard lock(mutex_);
+            engine_thread_ = std::this_thread::get_id();
+        }
         engine_->start(queue_);
         engine_->run(queue_);
         finished_ = true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "talvex/system.hpp"
 #include "talvex_sp/hotplug.hpp"
 #include "talvex_sp/port_list.hpp"
+#include "talvex_sp/usb_identity.hpp"
 #include "updater/environment.hpp"
 #include "updater/event_queue.hpp"
 #include "updater/updater.hpp"
@@ -67,13 +69,22 @@ public:
     // Ports with their pluggings: one listed again under its name with another plugging is a
     // new device there.
     void set_listed_ports(std::vector<talvex_sp::ListedPort> ports);
-    // Lists the machine's ports (under the plug-in harness) instead of the ones the test sets.
+    // Lists the machine's ports (under the plug-in harness) instead of the ones the test sets, and
+    // asks udev for their USB identities.
     void use_real_port_listing();
     void fail_listing(bool fail);
     // Gives the engine a hot-plug event source, so that it looks at the ports only when told.
     void use_port_events();
     // Tells the engine, as udev would, that the ports have changed.
     void announce_port_change();
+    // What udev knows of the device on `port` (nothing unless set); each read of it is noted.
+    void set_usb_identity(const std::string& port, talvex_sp::UsbIdentity usb);
+    struct IdentityRead {
+        std::string port;
+        bool on_engine_thread = false;
+    };
+    // Every read of a USB identity so far, in order.
+    std::vector<IdentityRead> identity_reads();
     // Links made this way instead of a Drone on the port's path.
     void use_links(LinkMaker make);
     // Moves the clocks a second on, so the images written so far have settled, and starts the
@@ -97,6 +108,7 @@ private:
     updater::Environment environment();
     void take();
     std::optional<std::vector<talvex_sp::ListedPort>> list();
+    talvex_sp::UsbIdentity read_usb_identity(const std::string& port);
 
     std::shared_ptr<std::atomic<std::int64_t>> wall_added_ =
         std::make_shared<std::atomic<std::int64_t>>(0);
@@ -104,6 +116,9 @@ private:
     std::vector<talvex_sp::ListedPort> ports_;
     bool listing_fails_ = false;
     std::size_t listings_ = 0;
+    std::map<std::string, talvex_sp::UsbIdentity> identities_;
+    std::vector<IdentityRead> identity_reads_;
+    std::thread::id engine_thread_;
     talvex_sp::PortLister real_listing_;                   // the machine's, as the programs list it
     std::optional<talvex_sp::PortAnnouncer> port_events_;  // once the engine takes hot-plug events
     LinkMaker make_link_;

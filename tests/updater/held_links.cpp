@@ -49,14 +49,22 @@ std::shared_ptr<updater::channel::Wakeup> HeldLinks::hang_up_of(const std::strin
 
 std::unique_ptr<talvex_sp::Link> HeldLinks::open(const std::string& port,
                                                  talvex_sp::CutSignal cut) {
+    bool past_cut = false;
     // A port plugged again is a new device, not hung up.
     {
         std::lock_guard lock(mutex_);
         hang_ups_.erase(port);
+        past_cut = past_cut_[port];
     }
-    return std::make_unique<HeldLink>(cut, hang_up_of(port));
+    // Deaf to its cut, it ends only when hung up.
+    return std::make_unique<HeldLink>(past_cut ? talvex_sp::CutSignal{} : cut, hang_up_of(port));
 }
 
 void HeldLinks::hang_up(const std::string& port) { hang_up_of(port)->notify(); }
+
+void HeldLinks::hold_past_cut(const std::string& port) {
+    std::lock_guard lock(mutex_);
+    past_cut_[port] = true;
+}
 
 }  // namespace updater_test

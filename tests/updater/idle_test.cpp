@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "engine_harness.hpp"
 #include "held_links.hpp"
+#include "scripted_service.hpp"
 
 namespace {
 
@@ -224,6 +226,152 @@ TEST_F(Idle, EveryDeviceOfAStormThatStaysPluggedIsServed) {
         })) << storm[i];
     }
     EXPECT_EQ(opened(engine.events()), storm);
+}
+
+// One port's life as its facts tell it: "Opening", "Ended disconnected", "PortGone"...
+std::vector<std::string> told_of(const Events& events, const std::string& port) {
+    std::vector<std::string> told;
+    for (const auto& fact : facts_of(events, port)) {
+        const auto* ended = std::get_if<updater::Ended>(&fact);
+        told.push_back(ended ? "Ended " + std::string(updater::ending_name(ended->ending))
+                             : fact_name(fact));
+    }
+    return told;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string line;
+    for (const auto& text : texts) line += (line.empty() ? "" : ", ") + text;
+    return line;
+}
+
+enum class Act : std::uint8_t { Plug, Pull, HangUp, Stop };
+
+struct Step {
+    Act act;
+    std::uint64_t plugging;         // Plug: the port is listed with this plugging
+    std::vector<std::string> told;  // all the port's facts once the step has been taken
+};
+
+struct StatesCase {
+    std::string name;
+    friend void PrintTo(const StatesCase& row, std::ostream* out) { *out << row.name; }
+    bool slow_to_end;  // the port's services outlast their cut until the device hangs up
+    std::vector<Step> steps;
+};
+
+class PortStates : public Idle, public testing::WithParamInterface<StatesCase> {
+protected:
+    static constexpr const char* port = "/dev/ttyUSB0";
+    // A service deaf to its cut ends only when its device hangs up.
+    void TearDown() override { links.hang_up(port); }
+};
+
+// Each step is followed by two more looks at the ports, which must tell nothing more: a port is
+// served only while it waits, and told gone once.
+TEST_P(PortStates, TheFactsFollowThePortsState) {
+    if (GetParam().slow_to_end) links.hold_past_cut(port);
+    start_with({});
+    for (const auto& step : GetParam().steps) {
+        SCOPED_TRACE(joined(step.told));
+        switch (step.act) {
+            case Act::Plug:
+                engine.set_listed_ports({{port, step.plugging}});
+                break;
+            case Act::Pull:
+                engine.set_ports({});
+                break;
+            case Act::HangUp:
+                links.hang_up(port);
+                break;
+            case Act::Stop:
+                engine.stop();
+                break;
+        }
+        ASSERT_TRUE(engine.wait_for([&](const Events& e) { return told_of(e, port) == step.told; }))
+            << joined(told_of(engine.events(), port));
+        if (step.act != Act::Stop) {
+            ASSERT_TRUE(engine.wait_for_listings(2));
+        }
+        EXPECT_EQ(told_of(engine.events(), port), step.told);
+    }
+}
+
+const std::vector<std::string> served{"Opening", "Connected"};
+const std::vector<std::string> served_and_gone{"Opening", "Connected", "Ended disconnected",
+                                               "PortGone"};
+const std::vector<std::string> served_gone_served{"Opening",  "Connected", "Ended disconnected",
+                                                  "PortGone", "Opening",   "Connected"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, PortStates,
+    testing::Values(StatesCase{"HungUpItIsServedAgainOnlyOnceItLeftAndCameBack",
+                               false,
+                               {{Act::Plug, 1, served},
+                                {Act::HangUp, 0, {"Opening", "Connected", "Ended disconnected"}},
+                                {Act::Pull, 0, served_and_gone},
+                                {Act::Plug, 2, served_gone_served}}},
+                    StatesCase{"PulledWhileServed",
+                               false,
+                               {{Act::Plug, 1, served}, {Act::Pull, 0, served_and_gone}}},
+                    StatesCase{"PluggedAgainWithinOneLookWhileServed",
+                               false,
+                               {{Act::Plug, 1, served}, {Act::Plug, 2, served_gone_served}}},
+                    StatesCase{"StoppedWhileServed",
+                               false,
+                               {{Act::Plug, 1, served},
+                                {Act::Stop, 0, {"Opening", "Connected", "Ended stopped"}}}},
+                    StatesCase{"BackWhileItsLastServiceEndsWaitsForThatEnd",
+                               true,
+                               {{Act::Plug, 1, served},
+                                {Act::Pull, 0, served},
+                                {Act::Plug, 2, served},
+                                {Act::HangUp, 0, served_gone_served}}},
+                    StatesCase{"BackAndAwayAgainWhileItsLastServiceEndsIsNotServed",
+                               true,
+                               {{Act::Plug, 1, served},
+                                {Act::Pull, 0, served},
+                                {Act::Plug, 2, served},
+                                {Act::Pull, 0, served},
+                                {Act::HangUp, 0, served_and_gone}}}),
+    talvex::testing_support::CaseName());
+
+// udev is asked on the engine thread, once per plugging, as the port appears; the service's
+// Opening carries what it said. A port present at the start is never asked about.
+TEST_F(Idle, TheUsbIdentityIsReadOnceAsThePortAppearsAndCarriedInOpening) {
+    constexpr const char* port = "/dev/ttyUSB0";
+    const talvex_sp::ListedPort console{"/dev/ttyAMA0", 0};
+    start_with({console.path});
+    engine.set_usb_identity(
+        port, {.serial = "A1B2", .vendor = "0483", .product = "5740", .socket = "1.3"});
+    engine.set_listed_ports({console, {port, 1}});
+    ASSERT_TRUE(wait_connected(1));
+    links.hang_up(port);
+    ASSERT_TRUE(engine.wait_for([&](const Events& e) { return ending_of(e, port).has_value(); }));
+    ASSERT_TRUE(engine.wait_for_listings(2));
+    engine.set_usb_identity(
+        port, {.serial = "C3D4", .vendor = "1a86", .product = "7523", .socket = "1.4"});
+    engine.set_listed_ports({console, {port, 2}});
+    ASSERT_TRUE(wait_connected(2));
+
+    std::vector<updater::Opening> openings;
+    for (const auto& fact : facts_of(engine.events(), port)) {
+        if (const auto* opening = std::get_if<updater::Opening>(&fact))
+            openings.push_back(*opening);
+    }
+    ASSERT_EQ(openings.size(), 2u);
+    EXPECT_EQ(openings[0].usb_serial, "A1B2");
+    EXPECT_EQ(openings[0].usb_vendor, "0483");
+    EXPECT_EQ(openings[0].usb_product, "5740");
+    EXPECT_EQ(openings[0].socket, "1.3");
+    EXPECT_EQ(openings[1].usb_serial, "C3D4");
+    EXPECT_EQ(openings[1].socket, "1.4");
+    const auto reads = engine.identity_reads();
+    ASSERT_EQ(reads.size(), 2u);
+    for (const auto& read : reads) {
+        EXPECT_EQ(read.port, port);
+        EXPECT_TRUE(read.on_engine_thread);
+    }
 }
 
 TEST_F(Idle, AFailedListingChangesNothing) {

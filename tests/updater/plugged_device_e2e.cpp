@@ -36,7 +36,7 @@ TEST_F(PluggedDevice, UpdateConfirmedByTheSimulatedDevice) {
     ASSERT_FALSE(device.pty().empty());
     engine.start();
     ASSERT_TRUE(engine.wait_for_listings(2));
-    ASSERT_TRUE(plug_harness::plug("ttyUSB0", device.pty()));
+    ASSERT_TRUE(plug_harness::plug("ttyUSB0@1.3", device.pty()));
     ASSERT_TRUE(
         engine.wait_for([](const Events& e) { return ending_of(e, port).has_value(); }, 60s));
     std::string verdict;
@@ -44,6 +44,13 @@ TEST_F(PluggedDevice, UpdateConfirmedByTheSimulatedDevice) {
     const auto events = engine.events();
     EXPECT_EQ(ending_of(events, port), updater::Ending::Completed);
     EXPECT_TRUE(std::holds_alternative<updater::Opening>(facts_of(events, port).at(0)));
+    // What udev knows of the device, read by the engine thread as the port appeared.
+    const auto opening = std::get<updater::Opening>(facts_of(events, port).at(0));
+    EXPECT_EQ(opening.socket, "1.3");
+    EXPECT_EQ(opening.usb_serial, "harness-ttyUSB0");
+    const auto reads = engine.identity_reads();
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_TRUE(reads[0].on_engine_thread);
     const auto identified = std::ranges::find_if(events, [](const auto& event) {
         return std::holds_alternative<updater::Identified>(event.fact);
     });

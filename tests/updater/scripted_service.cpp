@@ -64,7 +64,8 @@ updater::ServiceEnd ScriptedService::serve() {
         if (on_fact) on_fact(events.back().fact);
     };
     environment.cut = cut;
-    return updater::serve_port(scripted_port, environment, catalogue, emit);
+    return updater::serve_port({.port = scripted_port, .usb = usb, .cut = cut_by}, environment,
+                               catalogue, emit);
 }
 
 std::vector<std::string> ScriptedService::timeline() const {

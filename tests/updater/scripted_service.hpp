@@ -63,6 +63,9 @@ struct ScriptedService {
     Nanos opens_at{0};    // before then the port cannot be opened
     bool in_use = false;  // the port cannot be opened because another program holds it
     talvex_sp::CutSignal cut{};
+    // The engine's cut, whose reason words the ending of a service cut short; none: a bare `cut`.
+    const updater::ServiceCut* cut_by = nullptr;
+    talvex_sp::UsbIdentity usb;  // what the engine read of the port when it appeared
     // Called after each fact is noted, e.g. to raise the cut at a given fact.
     std::function<void(const updater::Fact&)> on_fact;
 };

@@ -11,6 +11,7 @@ Environment Environment::real() {
         .wall = talvex::clock::wall_now,
         .list_ports = talvex_sp::watched_port_lister(),
         .open_port_events = [] { return talvex_sp::open_hotplug_monitor(); },
+        .usb_identity = talvex_sp::find_usb_identity,
         .open_link = [](const std::string& port,
                         talvex_sp::CutSignal cut) -> std::unique_ptr<talvex_sp::Link> {
             return std::make_unique<talvex_sp::Drone>(port, talvex::clock::steady_now,

@@ -13,6 +13,7 @@
 #include "talvex_sp/hotplug.hpp"
 #include "talvex_sp/link.hpp"
 #include "talvex_sp/port_list.hpp"
+#include "talvex_sp/usb_identity.hpp"
 
 namespace updater {
 
@@ -24,6 +25,9 @@ struct Environment {
     talvex_sp::PortLister list_ports;  // serial ports present
     // Hot-plug events; without them the port list is polled every 100 ms.
     std::function<talvex::Result<std::unique_ptr<talvex_sp::PortEvents>>()> open_port_events;
+    // What udev knows of a port's USB device, asked on the engine thread when the port appears,
+    // so that no service thread calls udev; null: nothing known.
+    std::function<talvex_sp::UsbIdentity(const std::string& port)> usb_identity;
     // Opens a port's link. Every wait of the link also wakes once `cut` is raised (the engine cut
     // the service: its port left the list, or the engine stops), and the link then counts as gone.
     std::function<std::unique_ptr<talvex_sp::Link>(const std::string& port,

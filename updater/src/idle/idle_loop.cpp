@@ -11,16 +11,13 @@
 namespace updater {
 namespace {
 
+using talvex::clock::Nanos;
+
 std::shared_ptr<channel::Wakeup> new_signal() {
     auto made = channel::Wakeup::create();
     // Without an eventfd nothing of the engine could wake; this only fails when out of files.
     if (!made) std::terminate();
     return std::move(*made);
-}
-
-template <class List>
-bool listed(const List& list, const std::string& port) {
-    return std::ranges::find(list, port) != list.end();
 }
 
 }  // namespace
@@ -36,78 +33,100 @@ IdleLoop::IdleLoop(const Environment& environment, EventQueue& events, FollowedF
       services_(environment, events, service_ended_) {}
 
 void IdleLoop::run() {
-    PortChanges port_changes(environment_);
-    while (!stopping_ || services_.running()) {
-        bool stop_raised = false;
-        bool ended = false;
-        PollSet idle;
-        idle.add(service_ended_->fd(), [&ended] { ended = true; });
-        auto deadline = talvex::clock::Nanos::max();
-        // Once stopping, only the ends of the services are waited for.
-        if (!stopping_) {
-            idle.add(stop_fd_, [&stop_raised] { stop_raised = true; });
-            // Reading what the watch tells is left to the folder's due(); waking is all it needs.
-            if (folder_.fd() >= 0) idle.add(folder_.fd(), [] {});
-            port_changes.join(idle);
-            deadline = std::min(port_changes.deadline(),
-                                folder_.look_again_at().value_or(talvex::clock::Nanos::max()));
-        }
-        idle.wait_until(deadline, environment_.monotonic, environment_.longest_wait);
+    serve_until_stop();
+    end_services();
+}
 
-        std::vector<IdleEvent> happened;
-        if (stop_raised) happened.push_back({IdleEvent::Kind::Stop, {}});
-        if (ended && service_ended_->wait(std::chrono::milliseconds(0))) {
-            for (auto& port : services_.take_ended())
-                happened.push_back({IdleEvent::Kind::ServiceEnded, std::move(port)});
-        }
-        if (!stopping_ && !stop_raised) {
-            if (folder_.due()) happened.push_back({IdleEvent::Kind::FolderChanged, {}});
-            if (port_changes.due()) look_at_ports(happened);
-        }
-        for (const auto& event : happened) handle(event);
+void IdleLoop::serve_until_stop() {
+    PortChanges port_changes(environment_);
+    bool stop_raised = false;
+    bool ended = false;
+    // Every source is registered once; only the deadline changes from one wait to the next.
+    PollSet sources;
+    sources.add(stop_fd_, [&stop_raised] { stop_raised = true; });
+    sources.add(service_ended_->fd(), [&ended] { ended = true; });
+    // Reading what the watch tells is left to the folder's due(); waking is all it needs.
+    if (folder_.fd() >= 0) sources.add(folder_.fd(), [] {});
+    port_changes.join(sources);
+    for (;;) {
+        const auto deadline =
+            std::min(port_changes.deadline(), folder_.look_again_at().value_or(Nanos::max()));
+        sources.wait_until(deadline, environment_.monotonic, environment_.longest_wait);
+        if (stop_raised) return;
+        if (std::exchange(ended, false)) take_ended_services(true);
+        if (folder_.due()) on_folder_changed();
+        if (port_changes.due()) look_at_ports();
     }
 }
 
-void IdleLoop::look_at_ports(std::vector<IdleEvent>& happened) {
+void IdleLoop::end_services() {
+    services_.cut_all(CutReason::Stop);
+    // The exit phase: nothing is served or looked at any more, only the services' ends come.
+    PollSet ends;
+    ends.add(service_ended_->fd(), [] {});
+    while (services_.running()) {
+        ends.wait_until(Nanos::max(), environment_.monotonic, environment_.longest_wait);
+        take_ended_services(false);
+    }
+}
+
+void IdleLoop::take_ended_services(bool fill_places) {
+    if (!service_ended_->take()) return;
+    for (const auto& port : services_.take_ended()) {
+        on_service_ended(port);
+        if (fill_places) serve_waiting();
+    }
+    // Their services held snapshots, maybe the last ones holding some image.
+    folder_.return_released_memory();
+}
+
+void IdleLoop::look_at_ports() {
     auto listed = environment_.list_ports();
     if (!listed) return;  // a failed listing changes nothing
     if (listed->size() != known_ports_.size()) tell("", PortCount{listed->size()});
-    auto seen = compare_ports(known_ports_, *listed);
+    const auto seen = compare_ports(known_ports_, *listed);
     known_ports_ = std::move(*listed);
     // The pulled first: a pull and a plug in one look free the place before it is taken.
-    for (auto& port : seen.left) happened.push_back({IdleEvent::Kind::PortGone, std::move(port)});
-    for (auto& port : seen.added)
-        happened.push_back({IdleEvent::Kind::PortAppeared, std::move(port)});
-}
-
-void IdleLoop::handle(const IdleEvent& event) {
-    switch (event.kind) {
-        case IdleEvent::Kind::PortAppeared:
-            return on_port_appeared(event.port);
-        case IdleEvent::Kind::PortGone:
-            return on_port_gone(event.port);
-        case IdleEvent::Kind::FolderChanged:
-            return on_folder_changed();
-        case IdleEvent::Kind::ServiceEnded:
-            return on_service_ended(event.port);
-        case IdleEvent::Kind::Stop:
-            return on_stop();
-    }
+    for (const auto& port : seen.left) on_port_gone(port);
+    for (const auto& port : seen.added) on_port_appeared(port);
 }
 
 void IdleLoop::on_port_appeared(const std::string& port) {
-    waiting_.push_back(port);
+    // udev is asked here, on the engine thread, and once per plugging.
+    Arrival arrival{.order = arrivals_++, .usb = {}};
+    if (environment_.usb_identity) arrival.usb = environment_.usb_identity(port);
+    auto [it, fresh] = ports_.try_emplace(port);
+    auto& state = it->second;
+    if (fresh) {
+        state.arrival = std::move(arrival);
+    } else if (state.phase == PortPhase::Gone) {
+        state.back = std::move(arrival);  // served once its last service has ended
+    } else {
+        return;  // listed twice under one name: the first is the one served
+    }
     serve_waiting();
     // A port that waits only for images says nothing: the folder's emptiness is told already.
-    if (listed(waiting_, port) && services_.full()) tell(port, PortWaiting{});
+    if (state.waits() && services_.full()) tell(port, PortWaiting{});
 }
 
 void IdleLoop::on_port_gone(const std::string& port) {
-    if (services_.serving(port)) {
-        // Told gone once its service has ended.
-        services_.unplug(port);
-    } else if (std::erase(waiting_, port) > 0 || std::erase(served_ports_, port) > 0) {
-        tell(port, PortGone{});
+    const auto it = ports_.find(port);
+    if (it == ports_.end()) return;  // present at the start: never served
+    auto& state = it->second;
+    switch (state.phase) {
+        case PortPhase::Serving:
+            // Told gone once its service has ended.
+            state.phase = PortPhase::Gone;
+            services_.cut(port, CutReason::PortLeft);
+            return;
+        case PortPhase::Gone:
+            state.back.reset();  // back and away again before its last service ended
+            return;
+        case PortPhase::Waiting:
+        case PortPhase::Served:
+            ports_.erase(it);
+            tell(port, PortGone{});
+            return;
     }
 }
 
@@ -118,42 +137,39 @@ void IdleLoop::on_folder_changed() {
 }
 
 void IdleLoop::on_service_ended(const std::string& port) {
-    // A port still plugged is never served again until it leaves and comes back; one that has
-    // left, even when it has come back already and waits for its next service, is gone.
-    if (listed_now(port) && !listed(waiting_, port))
-        served_ports_.push_back(port);
-    else
-        tell(port, PortGone{});
-    serve_waiting();
-    // Its service held a snapshot, maybe the last one holding some image.
-    folder_.return_released_memory();
-}
-
-void IdleLoop::on_stop() {
-    stopping_ = true;
-    services_.stop_all();
+    const auto it = ports_.find(port);
+    if (it == ports_.end()) return;
+    auto& state = it->second;
+    if (state.phase != PortPhase::Gone) {
+        // Still plugged: never served again until it leaves and comes back.
+        state.phase = PortPhase::Served;
+        return;
+    }
+    tell(port, PortGone{});
+    if (state.back) {
+        state =
+            PortState{.phase = PortPhase::Waiting, .arrival = std::move(*state.back), .back = {}};
+    } else {
+        ports_.erase(it);
+    }
 }
 
 void IdleLoop::serve_waiting() {
-    if (stopping_ || folder_.empty()) return;
-    for (auto it = waiting_.begin(); it != waiting_.end() && !services_.full();) {
-        // Pulled and plugged again while its last service is still ending: after that one.
-        if (services_.serving(*it)) {
-            ++it;
-            continue;
-        }
-        services_.start(*it, folder_.catalogue());
-        it = waiting_.erase(it);
+    if (folder_.empty()) return;
+    std::vector<std::map<std::string, PortState>::iterator> waiting;
+    for (auto it = ports_.begin(); it != ports_.end(); ++it) {
+        if (it->second.phase == PortPhase::Waiting) waiting.push_back(it);
+    }
+    std::ranges::sort(waiting, {}, [](const auto& it) { return it->second.arrival.order; });
+    for (const auto& it : waiting) {
+        if (services_.full()) return;
+        services_.start(it->first, it->second.arrival.usb, folder_.catalogue());
+        it->second.phase = PortPhase::Serving;
     }
 }
 
 void IdleLoop::tell(const std::string& port, Fact fact) {
     events_.push(stamped(environment_, port, std::move(fact)));
-}
-
-bool IdleLoop::listed_now(const std::string& port) const {
-    return std::ranges::find(known_ports_, port, &talvex_sp::ListedPort::path) !=
-           known_ports_.end();
 }
 
 }  // namespace updater

@@ -1,26 +1,30 @@
 #pragma once
-// The idle engine: one small state machine between the services. Everything that can happen
-// while it waits is one idle event with one handler; the handlers keep the lists of who is
-// served, who waits for a place and who has been served and is still plugged.
+// The idle engine: one small state machine between the services. Each plugged port it knows of
+// is in one state (waiting, serving, served, gone), and every change of state is made by one of
+// the handlers below. It serves until the stop, then, in its exit phase, only waits for the
+// services' ends.
 
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/followed_folder.hpp"
 #include "idle/services.hpp"
+#include "talvex_sp/usb_identity.hpp"
 #include "updater/environment.hpp"
 #include "updater/event_queue.hpp"
 #include "updater/wakeup.hpp"
 
 namespace updater {
 
-struct IdleEvent {
-    enum class Kind : std::uint8_t { PortAppeared, PortGone, FolderChanged, ServiceEnded, Stop };
-    Kind kind;
-    std::string port;  // none for FolderChanged and Stop
+enum class PortPhase : std::uint8_t {
+    Waiting,  // plugged, waiting for a place or for images
+    Serving,  // its service runs
+    Served,   // its service ended; still plugged, so not served again until it leaves
+    Gone,     // it left while its service was running; that service is ending
 };
 
 class IdleLoop {
@@ -34,20 +38,37 @@ public:
     void run();
 
 private:
-    std::vector<IdleEvent> wait_for_events();
-    void look_at_ports(std::vector<IdleEvent>& happened);
-    void handle(const IdleEvent& event);
+    // One plugging of a port, as it was when it appeared.
+    struct Arrival {
+        std::uint64_t order = 0;  // plug order among the ports waiting
+        talvex_sp::UsbIdentity usb;
+    };
+    struct PortState {
+        PortPhase phase = PortPhase::Waiting;
+        Arrival arrival;
+        // Gone only: the port came back while its last service was ending, and waits for that end.
+        std::optional<Arrival> back;
+
+        bool waits() const {
+            return phase == PortPhase::Waiting || (phase == PortPhase::Gone && back);
+        }
+    };
+
+    void serve_until_stop();
+    void end_services();
+    void look_at_ports();
+    // Joins the services that have ended and notes their ends; while serving, each place freed
+    // goes to the first port waiting.
+    void take_ended_services(bool fill_places);
 
     void on_port_appeared(const std::string& port);
     void on_port_gone(const std::string& port);
     void on_folder_changed();
     void on_service_ended(const std::string& port);
-    void on_stop();
 
     // Starts the waiting ports, in plug order, while there are places and images.
     void serve_waiting();
     void tell(const std::string& port, Fact fact);
-    bool listed_now(const std::string& port) const;
 
     const Environment& environment_;
     EventQueue& events_;
@@ -56,9 +77,8 @@ private:
     int stop_fd_;
     std::shared_ptr<channel::Wakeup> service_ended_;
     Services services_;
-    std::deque<std::string> waiting_;        // plugged, not served yet, in plug order
-    std::vector<std::string> served_ports_;  // served, ended, still listed
-    bool stopping_ = false;
+    std::map<std::string, PortState> ports_;
+    std::uint64_t arrivals_ = 0;
 };
 
 }  // namespace updater

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's idle wait between services: descriptors, each with what to do when it is ready,
-// and a deadline. One more source (a folder watch, another port's events) joins with one `add`.
+// and a deadline. Sources are added once and kept; each wait only gives its deadline.
+
+#include <poll.h>
 
 #include <functional>
 #include <vector>
@@ -17,14 +19,11 @@ public:
     // Sleeps until a descriptor is ready or the monotonic `clock` reaches `deadline` (at most
     // `longest` at a time), then runs the handlers of the ready descriptors.
     void wait_until(talvex::clock::Nanos deadline, const talvex::clock::Source& clock,
-                    talvex::clock::Nanos longest = talvex::clock::Nanos::max()) const;
+                    talvex::clock::Nanos longest = talvex::clock::Nanos::max());
 
 private:
-    struct Watched {
-        int fd;
-        Handler on_ready;
-    };
-    std::vector<Watched> watched_;
+    std::vector<pollfd> entries_;
+    std::vector<Handler> handlers_;  // one per entry
 };
 
 // `now + step` without overflowing when `step` stands for "no limit".

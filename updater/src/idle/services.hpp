@@ -2,7 +2,8 @@
 // The services of a bench: each newly plugged port is served on its own thread, with its own link
 // and limits, so that a slow, silent or flooding device never holds up another. Each service
 // pushes its facts straight into the program's queue and ends with Ended. The engine thread starts
-// them, cuts them (unplug, stop), learns through `fd()` when one has ended and joins it.
+// them, cuts them with a reason (unplug, stop), learns through `ended` when one has ended and
+// joins it.
 
 #include <cstddef>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "catalogue/catalogue_snapshot.hpp"
+#include "service/service_cut.hpp"
+#include "talvex_sp/usb_identity.hpp"
 #include "updater/environment.hpp"
 #include "updater/event_queue.hpp"
 #include "updater/wakeup.hpp"
@@ -32,14 +35,14 @@ public:
 
     bool running() const { return !services_.empty(); }
     bool full() const { return services_.size() >= most_at_once; }
-    bool serving(const std::string& port) const;
 
-    // Serves `port` from `catalogue`, which the service keeps for as long as it runs.
-    void start(const std::string& port, SharedCatalogue catalogue);
-    // The port has left the list: its service ends at once, Disconnected.
-    void unplug(const std::string& port);
-    // The engine stops: every service ends at once, Stopped.
-    void stop_all();
+    // Serves `port`, whose USB identity was read when it appeared, from `catalogue`, which the
+    // service keeps for as long as it runs.
+    void start(const std::string& port, talvex_sp::UsbIdentity usb, SharedCatalogue catalogue);
+    // The service of `port` ends at once, as the reason says (PortLeft: Disconnected).
+    void cut(const std::string& port, CutReason reason);
+    // Every service ends at once, as the reason says (Stop: Stopped).
+    void cut_all(CutReason reason);
     // Joins the services that have ended since the last call; their ports, in the order they
     // ended.
     std::vector<std::string> take_ended();

@@ -1,7 +1,6 @@
 #include "serve_port.hpp"
 
 #include "device_check.hpp"
-#include "talvex_sp/usb_identity.hpp"
 #include "transfer.hpp"
 
 namespace updater {
@@ -9,9 +8,8 @@ namespace {
 
 using talvex::system::ModeUpdate;
 
-// Asked before the port is opened: a device that restarts after its update leaves the bus.
-Opening opening_of(const std::string& port, const Environment& environment) {
-    auto usb = talvex_sp::find_usb_identity(port);
+// udev was asked when the port appeared, before the device could restart and leave the bus.
+Opening opening_of(talvex_sp::UsbIdentity usb, const Environment& environment) {
     std::string label;
     if (!usb.socket.empty() && environment.socket_label)
         label = environment.socket_label(usb.socket);
@@ -53,12 +51,11 @@ Ending act_on_mode(talvex_sp::Link& link, const talvex::file::EncryptedBinary& i
     }
 }
 
-}  // namespace
-
-ServiceEnd serve_port(const std::string& port, const Environment& environment,
-                      const CatalogueSnapshot& catalogue, const Emit& emit) {
-    emit(opening_of(port, environment));
-    const auto link = open_within_window(port, environment);
+// Every step of a service, to the ending it reached; a gone link reads as Disconnected here.
+ServiceEnd serve_steps(const ServiceOrder& order, const Environment& environment,
+                       const CatalogueSnapshot& catalogue, const Emit& emit) {
+    emit(opening_of(order.usb, environment));
+    const auto link = open_within_window(order.port, environment);
     if (!link->is_connected()) return {unopened_ending(*link), 0};
     emit(Connected{});
 
@@ -78,6 +75,16 @@ ServiceEnd serve_port(const std::string& port, const Environment& environment,
     ServiceEnd end;
     end.ending =
         act_on_mode(*link, image->image, information.mode_update, environment, emit, end.resends);
+    return end;
+}
+
+}  // namespace
+
+ServiceEnd serve_port(const ServiceOrder& order, const Environment& environment,
+                      const CatalogueSnapshot& catalogue, const Emit& emit) {
+    auto end = serve_steps(order, environment, catalogue, emit);
+    if (end.ending == Ending::Disconnected && order.cut != nullptr)
+        end.ending = gone_ending(order.cut->reason());
     return end;
 }
 
