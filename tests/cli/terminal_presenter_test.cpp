@@ -23,7 +23,7 @@ using namespace updater_test;
 using screen::testing::glyph_lines;
 using screen::testing::style_lines;
 
-using updater::RowTone;
+using faces::RowTone;
 
 constexpr const char* first_status = "Press any key to exit.";
 constexpr const char* waiting = "Waiting for connect New device.";
@@ -325,10 +325,10 @@ TEST(BenchRowsShown, OutcomesStandOutWhenCompleteOrLeftAloneNeutralWhenStopped) 
                      ServiceScript("/dev/ttyUSB2").ended(4, Ending::Stopped).events(),
                      ServiceScript("/dev/ttyUSB3").events()}));
     ASSERT_EQ(view.rows.size(), 4u);
-    EXPECT_EQ(view.rows[0].tone, updater::RowTone::Complete);
-    EXPECT_EQ(view.rows[1].tone, updater::RowTone::Failed);
-    EXPECT_EQ(view.rows[2].tone, updater::RowTone::Neutral);
-    EXPECT_EQ(view.rows[3].tone, updater::RowTone::Neutral);
+    EXPECT_EQ(view.rows[0].tone, faces::RowTone::Complete);
+    EXPECT_EQ(view.rows[1].tone, faces::RowTone::Failed);
+    EXPECT_EQ(view.rows[2].tone, faces::RowTone::Neutral);
+    EXPECT_EQ(view.rows[3].tone, faces::RowTone::Neutral);
     // In the rows' screen the outcome's letters carry its look.
     const auto styles = style_lines(lay_out({80, 24}, view));
     EXPECT_NE(styles[1].find("CCCCCCCCCCCCCCC"), std::string::npos);  // "Update Complete"
@@ -339,10 +339,10 @@ TEST(BenchRowsShown, OutcomesStandOutWhenCompleteOrLeftAloneNeutralWhenStopped) 
 // --- Notices: what is off shows on every screen, each kind on its own line.
 
 TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
-    updater::Notices at_start;
-    at_start.set(updater::Notice::Labels, "Hub socket labels are off: not a regular file");
+    faces::Notices at_start;
+    at_start.set(faces::Notice::Labels, "Hub socket labels are off: not a regular file");
     TerminalPresenter presenter(first_status, at_start);
-    presenter.notice(updater::Notice::Records, "Update records are off: disk full");
+    presenter.notice(faces::Notice::Records, "Update records are off: disk full");
     const auto both_shown = [](const TerminalView& view) {
         const auto lines = glyph_lines(lay_out({80, 24}, view));
         const auto shows = [&](const std::string& text) {
@@ -360,7 +360,7 @@ TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
     ASSERT_TRUE(presenter.view().bench());
     EXPECT_TRUE(both_shown(presenter.view()));
     // A later loss replaces the records line; it adds none.
-    presenter.notice(updater::Notice::Records, "Update records are off: read-only");
+    presenter.notice(faces::Notice::Records, "Update records are off: read-only");
     EXPECT_EQ(presenter.view().notices,
               (std::vector<std::string>{"Hub socket labels are off: not a regular file",
                                         "Update records are off: read-only"}));
