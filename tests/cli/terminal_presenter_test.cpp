@@ -15,6 +15,7 @@
 #include "case_name.hpp"
 #include "grid_text.hpp"
 #include "service_script.hpp"
+#include "updater/update_record.hpp"
 
 namespace cli::presenter {
 namespace {
@@ -364,6 +365,62 @@ TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
     EXPECT_EQ(presenter.view().notices,
               (std::vector<std::string>{"Hub socket labels are off: not a regular file",
                                         "Update records are off: read-only"}));
+}
+
+// --- The day's count: its own last line, on the single screen and the bench alike.
+
+struct CountCase {
+    std::string name;
+    std::vector<updater::ServiceEvent> events;
+    std::string count;
+};
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+
+class DaysCountOnScreen : public testing::TestWithParam<std::tuple<screen::Size, CountCase>> {};
+
+TEST_P(DaysCountOnScreen, StandsOnTheScreensLastLine) {
+    const auto& [size, count_case] = GetParam();
+    const auto view = fold(count_case.events);
+    EXPECT_EQ(view.count, count_case.count);
+    const auto lines = glyph_lines(lay_out(size, view));
+    EXPECT_NE(lines.back().find(count_case.count), std::string::npos) << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, DaysCountOnScreen,
+    testing::Combine(
+        testing::Values(screen::Size{80, 24}, screen::Size{40, 12}),
+        testing::Values(
+            CountCase{"NothingYet", {}, "Updated: 0  Not updated: 0"},
+            CountCase{"OneUpdated", flashed("/dev/ttyUSB0").events(), "Updated: 1  Not updated: 0"},
+            CountCase{"LeftAlone", left_alone(Ending::NoAnswer).events(),
+                      "Updated: 0  Not updated: 1"},
+            CountCase{
+                "ABenchOfThree",
+                joined({flashed("/dev/ttyUSB0").events(),
+                        ServiceScript("/dev/ttyUSB1").ended(3, Ending::AlreadyComplete).events(),
+                        ServiceScript("/dev/ttyUSB2").ended(4, Ending::Disconnected).events()}),
+                "Updated: 2  Not updated: 1"},
+            CountCase{
+                "ServedAgainAfterAPull",
+                joined({flashed("/dev/ttyUSB0").events(),
+                        {at_ms(9000, "/dev/ttyUSB0", updater::PortGone{})},
+                        ServiceScript("/dev/ttyUSB0").ended(9100, Ending::TimeLimit).events()}),
+                "Updated: 1  Not updated: 1"})),
+    [](const auto& info) {
+        const auto& size = std::get<0>(info.param);
+        return std::get<1>(info.param).name + "_" + std::to_string(size.columns) + "x" +
+               std::to_string(size.rows);
+    });
+
+// Records and labels off said as facts stand as notices, as those handed over at the start do.
+TEST(Notices, FactsOfRecordsAndLabelsOffShowAsTheirLines) {
+    const auto view = fold({at_ms(0, "", updater::LabelsOff{"not a regular file"}),
+                            at_ms(1, "", updater::RecordsElsewhere{"/tmp/r.jsonl", "read-only"}),
+                            at_ms(2, "", updater::RecordsOff{"disk full"})});
+    EXPECT_EQ(view.notices,
+              (std::vector<std::string>{"Hub socket labels are off: not a regular file",
+                                        updater::record::records_off("disk full")}));
 }
 
 // --- Whole screens at several terminal sizes.

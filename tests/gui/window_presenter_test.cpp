@@ -13,6 +13,7 @@
 
 #include "case_name.hpp"
 #include "service_script.hpp"
+#include "updater/update_record.hpp"
 
 namespace gui::presenter {
 namespace {
@@ -220,6 +221,19 @@ TEST(Page, NoFirmwareFilesThenImagesClearTheStatus) {
     const auto shown = after_each(
         {at_ms(0, "", updater::FolderEmpty{true}), at_ms(5, "", updater::FolderEmpty{false})});
     EXPECT_EQ(shown.calls, (std::vector<std::string>{"onStatus(No firmware files)", "onStatus()"}));
+}
+
+// The program's own facts are written as the notice lines the page shows.
+TEST(Trace, RecordsAndLabelsOffFactsAreWrittenAsTheirNoticeLines) {
+    const auto shown = after_each({at_ms(0, "", updater::LabelsOff{"not a regular file"}),
+                                   at_ms(1, "", updater::RecordsOff{"disk full"})});
+    EXPECT_EQ(shown.trace,
+              (std::vector<std::string>{"Hub socket labels are off: not a regular file",
+                                        updater::record::records_off("disk full")}));
+    EXPECT_EQ(shown.calls, (std::vector<std::string>{
+                               "onNotices(Hub socket labels are off: not a regular file)",
+                               "onNotices(Hub socket labels are off: not a regular file\n" +
+                                   updater::record::records_off("disk full") + ")"}));
 }
 
 // --- A device that repeats itself writes its line once, and the count when the run ends.
