@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "event_loop.hpp"
+#include "faces/notices.hpp"
 #include "input/input_thread.hpp"
 #include "presenter/terminal_presenter.hpp"
 #include "program_version.hpp"
@@ -22,7 +23,6 @@
 #include "terminal/raw_mode.hpp"
 #include "terminal/screen_modes.hpp"
 #include "updater/event_queue.hpp"
-#include "updater/notices.hpp"
 #include "updater/recorder.hpp"
 #include "updater/update_record.hpp"
 #include "updater/updater.hpp"
@@ -67,7 +67,7 @@ private:
 struct Program {
     updater::Environment environment;
     std::shared_ptr<updater::record::RecordSink> sink;  // null: no record
-    updater::Notices notices;                           // what is off from the start
+    faces::Notices notices;                             // what is off from the start
 };
 
 // Runs the screen, the input and engine threads and the event loop. Every thread is joined
@@ -92,7 +92,7 @@ talvex::Result<int> run_on_screen(talvex::UniqueFd signals, Program program) {
     updater::record::Recorder recorder(
         program.sink ? [&presenter, sink = program.sink](const updater::ServiceRecord& record) {
             if (auto kept = sink->append(record); !kept) {
-                presenter.notice(updater::Notice::Records, kept.error());
+                presenter.notice(faces::Notice::Records, kept.error());
             }
         }
                      : std::function<void(const updater::ServiceRecord&)>());
@@ -145,15 +145,15 @@ talvex::Result<int> run_program(const command_line::Program& command,
         program.sink = std::move(*sink);
         // Not the shared record: the technician is told where the lines go and why.
         if (auto elsewhere = program.sink->elsewhere()) {
-            program.notices.set(updater::Notice::Records, std::move(*elsewhere));
+            program.notices.set(faces::Notice::Records, std::move(*elsewhere));
         }
     } else {
-        program.notices.set(updater::Notice::Records, updater::record::records_off(sink.error()));
+        program.notices.set(faces::Notice::Records, updater::record::records_off(sink.error()));
     }
     if (auto labeller = command_line::socket_labeller()) {
         program.environment.socket_label = std::move(*labeller);
     } else {
-        program.notices.set(updater::Notice::Labels, updater::labels_off(labeller.error()));
+        program.notices.set(faces::Notice::Labels, faces::labels_off(labeller.error()));
     }
     auto signals = cli::terminal::open_program_signals();
     if (!signals) return talvex::Error{signals.error()};

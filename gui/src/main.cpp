@@ -14,10 +14,10 @@
 #include "embedded_page.hpp"
 #include "ending_signals.hpp"
 #include "engine_library.hpp"
+#include "faces/notices.hpp"
 #include "program_version.hpp"
 #include "script_bridge.hpp"
 #include "socket_listing.hpp"
-#include "updater/notices.hpp"
 #include "updater/update_record.hpp"
 #include "updater_options.hpp"
 #include "window_host.hpp"
@@ -54,14 +54,14 @@ void trace_line(const std::string& text) {
 // The engine's surroundings as the command line sets them, and the bench's socket labels.
 // Labels that cannot be read are said in the trace and on the page.
 updater::Environment environment_for(const command_line::UpdaterOptions& options,
-                                     updater::Notices& notices) {
+                                     faces::Notices& notices) {
     auto environment = updater::Environment::real();
     environment.firmware_folder = options.firmware_folder;
     if (auto labeller = command_line::socket_labeller()) {
         environment.socket_label = std::move(*labeller);
     } else {
-        notices.set(updater::Notice::Labels, updater::labels_off(labeller.error()));
-        trace_line(updater::labels_off(labeller.error()));
+        notices.set(faces::Notice::Labels, faces::labels_off(labeller.error()));
+        trace_line(faces::labels_off(labeller.error()));
     }
     return environment;
 }
@@ -70,16 +70,16 @@ updater::Environment environment_for(const command_line::UpdaterOptions& options
 // and on the page: at the start here, or by the session for each record lost once a write failed.
 gui::KeepRecord record_sink_for(const command_line::Program& program,
                                 const command_line::UpdaterOptions& options,
-                                updater::Notices& notices) {
+                                faces::Notices& notices) {
     auto sink =
         updater::record::open_sink(options.log_file, program.name, command_line::program_version);
     if (!sink) {
-        notices.set(updater::Notice::Records, updater::record::records_off(sink.error()));
+        notices.set(faces::Notice::Records, updater::record::records_off(sink.error()));
         trace_line(updater::record::records_off(sink.error()));
         return nullptr;
     }
     if (auto elsewhere = (*sink)->elsewhere()) {
-        notices.set(updater::Notice::Records, *elsewhere);
+        notices.set(faces::Notice::Records, *elsewhere);
         trace_line(*elsewhere);
     }
     return [sink = *sink](const updater::ServiceRecord& record) { return sink->append(record); };
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    updater::Notices notices;
+    faces::Notices notices;
     auto environment = environment_for(parsed->options, notices);
     auto keep_record = record_sink_for(program, parsed->options, notices);
     gui::WindowSession session(std::move(environment), std::move(keep_record), std::move(notices));

@@ -10,10 +10,10 @@ namespace gui {
 
 namespace {
 
-// The four report functions; the functions of the bench rows, of one row and of the notices may
-// follow.
+// The four report functions; the functions of the bench rows, of one row, of the notices and of
+// the day's count may follow.
 constexpr std::uint32_t kExecTaskArguments = 4;
-constexpr std::uint32_t kExecTaskArgumentsMost = 7;
+constexpr std::uint32_t kExecTaskArgumentsMost = 8;
 
 // What the engine keeps for the attached handler: the program's one engine and page session.
 struct HandlerRecord {

@@ -18,7 +18,7 @@ constexpr gint64 frame_us = 33'000;
 }  // namespace
 
 WindowSession::WindowSession(updater::Environment environment, KeepRecord keep,
-                             updater::Notices notices)
+                             faces::Notices notices)
     : wakeup_(updater::channel::Wakeup::create().value()),
       queue_(wakeup_),
       engine_(std::move(environment)),
@@ -80,7 +80,7 @@ void WindowSession::take_events() {
 }
 
 void WindowSession::records_off(const std::string& text) {
-    presenter_.notice(updater::Notice::Records, text);
+    presenter_.notice(faces::Notice::Records, text);
     std::cout << text << '\n';
     std::cout.flush();
 }
@@ -139,6 +139,8 @@ bool WindowSession::call_page(const presenter::PageCall& call) {
                 return page.progress.call(ScriptValue::integer(*page.api, c.thousandths));
             } else if constexpr (std::is_same_v<C, presenter::ShowNotices>) {
                 return !page.notices || page.show_text(*page.notices, c.text);
+            } else if constexpr (std::is_same_v<C, presenter::ShowCount>) {
+                return !page.count || page.show_text(*page.count, c.text);
             } else if constexpr (std::is_same_v<C, presenter::ShowRows>) {
                 return !page.devices || page.devices->call(device_rows_value(*page.api, c.rows));
             } else {

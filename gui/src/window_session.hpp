@@ -28,7 +28,7 @@ class WindowSession {
 public:
     // `keep` takes each service's record line (null: records are off); `notices`, what is off
     // from the start.
-    WindowSession(updater::Environment environment, KeepRecord keep, updater::Notices notices);
+    WindowSession(updater::Environment environment, KeepRecord keep, faces::Notices notices);
     ~WindowSession();
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;

@@ -1,8 +1,8 @@
-#include "updater/time_estimate.hpp"
+#include "faces/time_estimate.hpp"
 
-#include "updater/block_shown.hpp"
+#include "faces/block_shown.hpp"
 
-namespace updater {
+namespace faces {
 
 std::string time_text(std::int64_t elapsed_ms, std::uint16_t index, std::uint16_t block_count) {
     const std::int64_t total = elapsed_ms * block_count / block_shown(index, block_count) / 1000;
@@ -11,4 +11,4 @@ std::string time_text(std::int64_t elapsed_ms, std::uint16_t index, std::uint16_
            std::to_string(total) + " sec";
 }
 
-}  // namespace updater
+}  // namespace faces

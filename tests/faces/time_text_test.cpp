@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
-#include "updater/time_estimate.hpp"
+#include "faces/time_estimate.hpp"
 
 namespace {
 
@@ -17,7 +17,7 @@ class TimeText : public testing::TestWithParam<TimeCase> {};
 
 TEST_P(TimeText, ReadsElapsedRemainingTotal) {
     const auto& c = GetParam();
-    EXPECT_EQ(updater::time_text(c.elapsed_ms, c.index, c.block_count), c.text);
+    EXPECT_EQ(faces::time_text(c.elapsed_ms, c.index, c.block_count), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

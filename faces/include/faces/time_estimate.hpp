@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-namespace updater {
+namespace faces {
 
 // "12 sec / 30 sec / 42 sec" for `elapsed_ms` since the first block, the device at block `index`
 // (not 0) of `block_count`. A device past the end counts as at the end, so the remaining time is
 // never below 0.
 std::string time_text(std::int64_t elapsed_ms, std::uint16_t index, std::uint16_t block_count);
 
-}  // namespace updater
+}  // namespace faces

@@ -1,6 +1,6 @@
-#include "updater/transfer_pace.hpp"
+#include "faces/transfer_pace.hpp"
 
-namespace updater {
+namespace faces {
 namespace {
 
 bool over(talvex::clock::Nanos since, talvex::clock::Nanos at, std::int64_t limit_ms) {
@@ -32,4 +32,4 @@ std::int64_t TransferPace::elapsed_ms(talvex::clock::Nanos at) const {
     return talvex::clock::whole_millis(at - first_block_at_);
 }
 
-}  // namespace updater
+}  // namespace faces

@@ -1,8 +1,8 @@
-#include "updater/fact_words.hpp"
+#include "faces/fact_words.hpp"
 
 #include <string_view>
 
-namespace updater {
+namespace faces {
 
 namespace {
 
@@ -32,8 +32,11 @@ std::string_view mode_words(talvex::system::ModeUpdate mode) {
 
 }  // namespace
 
-std::string model_text(const Identified& identified) {
-    return talvex::system::to_string(identified.model);
+std::string connecting_text(const std::string& port) { return "Connect to : " + port; }
+
+std::string model_text(talvex::system::ModelNumber model) {
+    return model == talvex::system::ModelNumber::None ? std::string()
+                                                      : talvex::system::to_string(model);
 }
 
 std::string versions_text(const talvex::system::Version& device,
@@ -42,12 +45,17 @@ std::string versions_text(const talvex::system::Version& device,
            talvex::system::to_dotted_string(image);
 }
 
+std::string versions_text(const PortState& port) {
+    return port.image_version ? versions_text(port.device_version, *port.image_version)
+                              : std::string();
+}
+
 std::string information_text(const talvex::protocol::Information& information) {
     return "Received Information" + talvex::protocol::to_string(information);
 }
 
-std::string device_reports_text(const talvex::protocol::Information& information) {
-    return "Device reports: " + std::string(mode_words(information.mode_update));
+std::string device_reports_text(talvex::system::ModeUpdate mode) {
+    return "Device reports: " + std::string(mode_words(mode));
 }
 
 std::string location_text(const talvex::protocol::UpdateLocation& location,
@@ -56,4 +64,13 @@ std::string location_text(const talvex::protocol::UpdateLocation& location,
            std::to_string(block_count);
 }
 
-}  // namespace updater
+std::string place_of(const PortState& port) {
+    return port.socket_label.empty() ? port.socket : port.socket_label;
+}
+
+std::string count_line(const Tally& tally) {
+    return "Updated: " + std::to_string(tally.updated) +
+           "  Not updated: " + std::to_string(tally.not_updated);
+}
+
+}  // namespace faces

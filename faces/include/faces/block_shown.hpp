@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace updater {
+namespace faces {
 
 // The block the device asked for, held at the image's end: a device that asks past the end has
 // still been sent no more than the whole image, so no face shows more than 100 % of it, nor a
@@ -13,4 +13,4 @@ constexpr std::uint16_t block_shown(std::uint16_t index, std::uint16_t block_cou
     return std::min(index, block_count);
 }
 
-}  // namespace updater
+}  // namespace faces

@@ -1,11 +1,12 @@
 #pragma once
-// One row per port that a bench serves, as both programs show it from two devices on (see
-// bench_rows.hpp for how the rows are kept).
+// One row per port of a bench, worded, as both programs show it from two devices on.
 
 #include <cstdint>
 #include <string>
 
-namespace updater {
+#include "faces/bench.hpp"
+
+namespace faces {
 
 // How a row's outcome reads at a glance: green when complete, red when the device was left in
 // need of a hand, neutral while it is served or when the program stopped it.
@@ -29,4 +30,8 @@ struct DeviceRow {
 // A row whose device waits for a person: it failed, or must be reconnected in its bootloader.
 constexpr bool needs_hand(const DeviceRow& row) { return row.tone == RowTone::Failed; }
 
-}  // namespace updater
+// A port's row, with the face's own progress and status words for a port in service. A waiting
+// port says so; an ended one shows its ending, coloured by it, and complete reads 100 %.
+DeviceRow device_row(const PortState& port, double percent, std::string status);
+
+}  // namespace faces

@@ -5,16 +5,28 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace updater {
+#include "updater/service_events.hpp"
+
+namespace faces {
 
 // What a notice is about: each kind holds one line, the latest.
 enum class Notice : std::uint8_t { Labels, Records };
 
 // What each program says when the hub socket labels cannot be taken, `why` escaped.
 std::string labels_off(const std::string& why);
+
+// A notice and its line.
+struct NoticeLine {
+    Notice kind = Notice::Records;
+    std::string text;
+};
+// The notice line a program's fact says (records off or elsewhere, labels off); none for the
+// other facts.
+std::optional<NoticeLine> notice_of(const updater::Fact& fact);
 
 class Notices {
 public:
@@ -29,4 +41,4 @@ private:
     std::array<std::string, 2> texts_;
 };
 
-}  // namespace updater
+}  // namespace faces

@@ -7,7 +7,7 @@
 
 #include "talvex/clock.hpp"
 
-namespace updater {
+namespace faces {
 
 struct PaceRule {
     // A report is due once more than this many whole milliseconds have passed since the last.
@@ -39,4 +39,4 @@ private:
     talvex::clock::Nanos time_at_{};
 };
 
-}  // namespace updater
+}  // namespace faces
