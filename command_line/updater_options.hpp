@@ -20,6 +20,7 @@ struct UpdaterOptions {
     std::optional<std::string> log_file;         // --log FILE
     bool fullscreen = false;                     // --fullscreen (window program)
     bool list_sockets = false;                   // --list-sockets: print them and end (terminal)
+    bool json = false;  // --json: JSON lines on standard output, no screen (terminal)
 };
 
 // `summary`: one line saying what the program is, for its --help text.

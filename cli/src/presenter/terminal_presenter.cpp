@@ -27,8 +27,8 @@ std::string percent_text(std::uint16_t index, std::uint16_t count) {
     return text;
 }
 
-TerminalPresenter::TerminalPresenter(std::string first_status, updater::Notices notices)
-    : notices_(std::move(notices)), first_status_(std::move(first_status)) {
+TerminalPresenter::TerminalPresenter(std::string first_status)
+    : first_status_(std::move(first_status)) {
     resting_ = screen::SingleScreen{.model = "velkar_updater_cli",
                                     .version = "Waiting for new device.",
                                     .gauge = {},

@@ -235,17 +235,21 @@ std::vector<PageCall> WindowPresenter::take_calls() {
     return calls;
 }
 
+// The console trace says what is off too, as each notice comes.
 void WindowPresenter::on(const Port&, Nanos, const updater::RecordsOff& off) {
     notice(updater::Notice::Records, updater::record::records_off(off.why));
+    trace_.push_back(updater::record::records_off(off.why));
 }
 
 void WindowPresenter::on(const Port&, Nanos, const updater::RecordsElsewhere& elsewhere) {
     notice(updater::Notice::Records,
            updater::record::records_elsewhere(elsewhere.path, elsewhere.why));
+    trace_.push_back(updater::record::records_elsewhere(elsewhere.path, elsewhere.why));
 }
 
 void WindowPresenter::on(const Port&, Nanos, const updater::LabelsOff& off) {
     notice(updater::Notice::Labels, updater::labels_off(off.why));
+    trace_.push_back(updater::labels_off(off.why));
 }
 
 }  // namespace gui::presenter

@@ -43,9 +43,6 @@ std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count);
 
 class WindowPresenter {
 public:
-    // `notices`: what is off from the start.
-    explicit WindowPresenter(updater::Notices notices = {}) : notices_(std::move(notices)) {}
-
     void take(const updater::ServiceEvent& event);
     // Records or labels are off: said on the page from now on, whichever view it shows.
     void notice(updater::Notice kind, std::string text) { notices_.set(kind, std::move(text)); }
