@@ -8,23 +8,13 @@
 
 #include "json/json_lines.hpp"
 #include "shell/signals.hpp"
+#include "write_all.hpp"
 
 namespace cli::json {
 namespace {
 
 // Like the screen's frame: a device that talks fast costs one write a frame.
 constexpr int frame_ms = 33;
-
-// False once the reader is gone (EPIPE) or the output fails otherwise.
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t wrote = ::write(fd, text.data(), text.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
 
 enum class Woken : std::uint8_t { News, Signal, OutputClosed, Timeout };
 
