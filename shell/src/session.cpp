@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "program_facts.hpp"
@@ -9,6 +10,7 @@
 #include "record_writer.hpp"
 #include "shell/signals.hpp"
 #include "socket_listing.hpp"
+#include "updater/recorder.hpp"
 
 namespace shell {
 namespace {
@@ -99,7 +101,11 @@ bool Session::take(const View& view) {
     if (view) {
         for (const auto& event : batch) view(event);
     }
-    if (to_writer_) to_writer_->send(std::move(batch));
+    // A frame of progress alone leaves the writer asleep.
+    const bool recorded = std::ranges::any_of(batch, [](const updater::ServiceEvent& event) {
+        return updater::record::Recorder::reads(event.fact);
+    });
+    if (to_writer_ && recorded) to_writer_->send(std::move(batch));
     return true;
 }
 
