@@ -43,13 +43,11 @@ protected:
     }
 
     std::unique_ptr<Session> open(std::optional<std::string> log_file) {
-        shell::Setup setup{
-            .program = "velkar_updater_cli",
-            .options = {.firmware_folder = engine_.install.firmware().string(),
-                        .log_file = std::move(log_file)},
-            .signals = {},
-            .environment = engine_.environment(),
-        };
+        shell::Setup setup;
+        setup.program = "velkar_updater_cli";
+        setup.options.firmware_folder = engine_.install.firmware().string();
+        setup.options.log_file = std::move(log_file);
+        setup.environment = engine_.environment();
         auto session = Session::open(std::move(setup));
         EXPECT_TRUE(session.ok()) << session.error();
         return session ? std::move(*session) : nullptr;
