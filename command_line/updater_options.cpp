@@ -18,8 +18,8 @@ Program updater_program(std::string_view name, std::string_view summary, Face fa
         .name = program,
         .usage =
             "Usage: " + program + " [--firmware DIR] [--log FILE] [--metrics FILE]" +
-            (window ? " [--fullscreen]" : "\n       " + program + " --list-sockets") + "\n\n" +
-            std::string(summary) +
+            (window ? " [--fullscreen]" : " [--json]\n       " + program + " --list-sockets") +
+            "\n\n" + std::string(summary) +
             "\n"
             "Serves each device plugged in by USB: reads its model and version, and sends it\n"
             "the firmware image of its model when it is ready for an update.\n"
@@ -33,7 +33,9 @@ Program updater_program(std::string_view name, std::string_view summary, Face fa
             "                  /var/lib/prometheus/node-exporter/velkar_updater.prom when\n"
             "                  that folder is writable, else none)\n" +
             (window ? "  --fullscreen    open the window over the whole screen\n"
-                    : "  --list-sockets  print the hub socket of each serial device plugged now, "
+                    : "  --json          no screen: each fact as one JSON object a line on\n"
+                      "                  standard output, for a line's automation\n"
+                      "  --list-sockets  print the hub socket of each serial device plugged now, "
                       "with\n"
                       "                  its label from /etc/velkar-updater/sockets, then end\n") +
             "  -h, --help      show this text\n"
@@ -60,6 +62,7 @@ talvex::Result<Parsed<UpdaterOptions>> parse_updater_options(const std::vector<s
         auto grammar = common;
         grammar.flags.push_back(
             {"--list-sockets", [](UpdaterOptions& o) { o.list_sockets = true; }});
+        grammar.flags.push_back({"--json", [](UpdaterOptions& o) { o.json = true; }});
         return grammar;
     }();
     static const Grammar<UpdaterOptions> window = [] {

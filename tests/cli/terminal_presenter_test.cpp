@@ -340,9 +340,10 @@ TEST(BenchRowsShown, OutcomesStandOutWhenCompleteOrLeftAloneNeutralWhenStopped) 
 // --- Notices: what is off shows on every screen, each kind on its own line.
 
 TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
-    faces::Notices at_start;
-    at_start.set(faces::Notice::Labels, "Hub socket labels are off: not a regular file");
-    TerminalPresenter presenter(first_status, at_start);
+    TerminalPresenter presenter(first_status);
+    // What is off from the start comes as the program's first fact.
+    presenter.take(
+        {.port = {}, .at = {}, .wall = {}, .fact = updater::LabelsOff{"not a regular file"}});
     presenter.notice(faces::Notice::Records, "Update records are off: disk full");
     const auto both_shown = [](const TerminalView& view) {
         const auto lines = glyph_lines(lay_out({80, 24}, view));

@@ -383,9 +383,9 @@ TEST(Page, CompletedRowsReadAHundredPercent) {
 // --- Notices: what is off shows on the page in either view, each kind on its own line.
 
 TEST(Page, LabelsAndRecordsOffShowInBothViews) {
-    faces::Notices at_start;
-    at_start.set(faces::Notice::Records, "Update records are off: disk full");
-    WindowPresenter presenter(at_start);
+    WindowPresenter presenter;
+    // What is off from the start comes as the program's first fact.
+    presenter.take({.port = {}, .at = {}, .wall = {}, .fact = updater::RecordsOff{"disk full"}});
     EXPECT_EQ(calls_after(presenter, {}),
               (std::vector<std::string>{"onNotices(Update records are off: disk full)"}));
     presenter.notice(faces::Notice::Labels, "Hub socket labels are off: not a regular file");

@@ -87,8 +87,8 @@ std::string percent_text(std::uint16_t index, std::uint16_t count) {
     return faces::percent_text(faces::percent_of(faces::BlockAt{index, count}));
 }
 
-TerminalPresenter::TerminalPresenter(std::string first_status, faces::Notices notices)
-    : notices_(std::move(notices)), first_status_(std::move(first_status)) {}
+TerminalPresenter::TerminalPresenter(std::string first_status)
+    : first_status_(std::move(first_status)) {}
 
 void TerminalPresenter::take(const updater::ServiceEvent& event) {
     bench_.take(event);

@@ -28,9 +28,8 @@ std::string percent_text(std::uint16_t index, std::uint16_t count);
 
 class TerminalPresenter {
 public:
-    // `first_status` stands under the gauge until the engine says something; `notices`, what is
-    // off from the start.
-    explicit TerminalPresenter(std::string first_status, faces::Notices notices = {});
+    // `first_status` stands under the gauge until the engine says something.
+    explicit TerminalPresenter(std::string first_status);
 
     void take(const updater::ServiceEvent& event);
     // Records or labels are off: said on every screen from now on.

@@ -50,8 +50,7 @@ std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count);
 
 class WindowPresenter {
 public:
-    // `notices`: what is off from the start.
-    explicit WindowPresenter(faces::Notices notices = {});
+    WindowPresenter();
 
     void take(const updater::ServiceEvent& event);
     // Records or labels are off: said on the page from now on, whichever view it shows.
