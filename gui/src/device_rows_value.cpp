@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "faces/rules.hpp"
+
 namespace gui {
 namespace {
 
@@ -29,6 +31,8 @@ ScriptValue device_row_value(const SciterApi& api, const faces::DeviceRow& row) 
     object.set_item(
         "progress",
         ScriptValue::integer(api, static_cast<std::int64_t>(std::llround(row.percent * 1000.0))));
+    // Written as every face writes a percentage, so the page formats no number of its own.
+    object.set_item("percent", ScriptValue::text(api, faces::percent_text(row.percent)));
     object.set_item("status", page_text(api, row.status));
     object.set_item("ended", ScriptValue::boolean(api, row.ended));
     object.set_item("place", page_text(api, row.place));

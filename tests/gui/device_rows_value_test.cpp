@@ -24,9 +24,10 @@ TEST(DeviceRowsValue, IsAnArrayOfRowObjectsInPlugOrder) {
     };
     EXPECT_EQ(page_data(gui::device_rows_value(api, rows)),
               R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
-              R"("progress":37210,"status":"12 sec / 30 sec / 42 sec","ended":false,)"
+              R"("progress":37210,"percent":"37.21","status":"12 sec / 30 sec / 42 sec",)"
+              R"("ended":false,)"
               R"("place":"","tone":""},)"
-              R"({"port":"/dev/ttyUSB0","model":"","versions":"","progress":0,)"
+              R"({"port":"/dev/ttyUSB0","model":"","versions":"","progress":0,"percent":"0.00",)"
               R"("status":"Failed to Connect","ended":true,"place":"","tone":""}])");
 }
 
@@ -35,10 +36,10 @@ TEST(DeviceRowsValue, KeepsHostileTextsAsData) {
     const SciterApi& api = *SciterAPI();
     const std::vector<faces::DeviceRow> rows = {
         {"\"]);alert(1);//", "</script><b>", "a\\b\nc", 100.0, "Update Complete", true}};
-    EXPECT_EQ(
-        page_data(gui::device_rows_value(api, rows)),
-        R"([{"port":"\"]);alert(1);//","model":"</script><b>","versions":"a\\b\u000ac",)"
-        R"("progress":100000,"status":"Update Complete","ended":true,"place":"","tone":""}])");
+    EXPECT_EQ(page_data(gui::device_rows_value(api, rows)),
+              R"([{"port":"\"]);alert(1);//","model":"</script><b>","versions":"a\\b\u000ac",)"
+              R"("progress":100000,"percent":"100.00","status":"Update Complete","ended":true,)"
+              R"("place":"","tone":""}])");
 }
 
 // A label or device text can neither reorder nor break the page's line: bidirectional controls
@@ -47,10 +48,11 @@ TEST(DeviceRowsValue, EscapesWhatWouldReorderOrBreakALine) {
     const SciterApi& api = *SciterAPI();
     faces::DeviceRow row{"/dev/ttyUSB0", "P5\u2028x", "", 0.0, "é\u202Eok", false};
     row.place = "A1\u2066\u2069";
-    EXPECT_EQ(page_data(gui::device_rows_value(api, {row})),
-              R"([{"port":"/dev/ttyUSB0","model":"P5\\u{2028}x","versions":"","progress":0,)"
-              R"("status":"é\\u{202e}ok","ended":false,"place":"A1\\u{2066}\\u{2069}",)"
-              R"("tone":""}])");
+    EXPECT_EQ(
+        page_data(gui::device_rows_value(api, {row})),
+        R"([{"port":"/dev/ttyUSB0","model":"P5\\u{2028}x","versions":"","progress":0,)"
+        R"("percent":"0.00","status":"é\\u{202e}ok","ended":false,"place":"A1\\u{2066}\\u{2069}",)"
+        R"("tone":""}])");
 }
 
 TEST(DeviceRowsValue, NoRowsGiveNothingWhichThePageTakesForNoBench) {

@@ -303,9 +303,7 @@ TEST(Page, ABenchSendsItsTableThenSingleRowsThenTheSingleViewBack) {
     EXPECT_TRUE(take({at_ms(9, "/dev/ttyUSB1", updater::Connected{})}).empty());
     EXPECT_EQ(take({at_ms(10, "/dev/ttyUSB0", updater::Ended{Ending::Disconnected, 0}),
                     at_ms(10, "/dev/ttyUSB0", updater::PortGone{})}),
-              (std::vector<std::string>{"onCount(Updated: 0  Not updated: 1)",
-                                        "onDevices(/dev/ttyUSB1 | VelkarDroneP5 |  | 0 | "
-                                        "Connect to /dev/ttyUSB1)",
+              (std::vector<std::string>{"onCount(Updated: 0  Not updated: 1)", "onDevices()",
                                         "onModelNumber(VelkarDroneP5)",
                                         "onStatus(Connect to /dev/ttyUSB1)"}));
 }

@@ -108,12 +108,13 @@ TEST_F(WaitingProgram, HostileTextsShowLiterallyAndRunNothing) {
     EXPECT_EQ(x_->title(*window_), "VELKAR UPDATER");
 }
 
-TEST_F(WaitingProgram, BenchRowsStandInForTheSingleViewFromTwoDevicesOn) {
+TEST_F(WaitingProgram, BenchRowsStandInForTheSingleViewWhileTheProgramSendsThem) {
     const std::string two =
         R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
-        R"("progress":37210,"status":"12 sec / 30 sec / 42 sec","ended":false},)"
+        R"("progress":37210,"percent":"37.21","status":"12 sec / 30 sec / 42 sec",)"
+        R"("ended":false},)"
         R"({"port":"/dev/ttyUSB0","model":"<b>x</b>","versions":"","progress":0,)"
-        R"("status":"Failed to Connect","ended":true}])";
+        R"("percent":"0.00","status":"Failed to Connect","ended":true}])";
     EXPECT_EQ(program_->probe("eval onDevices(" + two + "), " + kReadRows),
               std::vector<std::string>{
                   "value [[\"/dev/ttyUSB1|VelkarDroneP5|21.1.5 -> 21.3.28|37.21%|12 sec / 30 sec "
@@ -124,8 +125,8 @@ TEST_F(WaitingProgram, BenchRowsStandInForTheSingleViewFromTwoDevicesOn) {
     // One row changes alone, named by its socket's label, its outcome coloured.
     const std::string done =
         R"({"port":"/dev/ttyUSB1","place":"A1","model":"VelkarDroneP5",)"
-        R"("versions":"21.1.5 -> 21.3.28","progress":100000,"status":"Update Complete",)"
-        R"("ended":true,"tone":"complete"})";
+        R"("versions":"21.1.5 -> 21.3.28","progress":100000,"percent":"100.00",)"
+        R"("status":"Update Complete","ended":true,"tone":"complete"})";
     EXPECT_EQ(program_->probe("eval onDeviceRow(0, " + done + "), " + kReadRows),
               std::vector<std::string>{
                   "value [[\"A1|VelkarDroneP5|21.1.5 -> 21.3.28|100.00%|Update Complete "
@@ -134,10 +135,8 @@ TEST_F(WaitingProgram, BenchRowsStandInForTheSingleViewFromTwoDevicesOn) {
     EXPECT_EQ(program_->probe("eval document.querySelectorAll('#devices td.complete').length"),
               std::vector<std::string>{"value 1"});
 
-    const std::string one =
-        R"([{"port":"/dev/ttyUSB1","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
-        R"("progress":100000,"status":"Update Complete","ended":true}])";
-    EXPECT_EQ(program_->probe("eval onDevices(" + one + "), " + kReadRows),
+    // The program sends no rows to put the single view back.
+    EXPECT_EQ(program_->probe("eval onDevices([]), " + std::string(kReadRows)),
               std::vector<std::string>{"value [[],\",,,,none\"]"});
     EXPECT_EQ(program_->probe("eval onDevices(null), " + std::string(kReadRows)),
               std::vector<std::string>{"value [[],\",,,,none\"]"});
@@ -149,7 +148,8 @@ TEST_F(WaitingProgram, ARowChangeTouchesOnlyTheCellsThatChanged) {
     const auto row = [](int progress, const std::string& status) {
         return R"({"port":"/dev/ttyUSB0","model":"VelkarDroneP5","versions":"21.1.5 -> 21.3.28",)"
                R"("progress":)" +
-               std::to_string(progress) + R"(,"status":")" + status + R"(","ended":false})";
+               std::to_string(progress) + R"(,"percent":")" + std::to_string(progress / 1000) +
+               R"(.00","status":")" + status + R"(","ended":false})";
     };
     const std::string other = R"({"port":"/dev/ttyUSB1","model":"","versions":"","progress":0,)"
                               R"("status":"Connect to /dev/ttyUSB1","ended":false})";
@@ -192,7 +192,9 @@ TEST_F(WaitingProgram, SixteenBenchRowsFitTheWindowWithEveryColumnWhole) {
     for (int i = 0; i < 16; ++i) {
         rows += std::string(i == 0 ? "" : ",") + R"({"port":"/dev/ttyUSB)" + std::to_string(i) +
                 R"(","model":"VelkarControllerP2","versions":"21.10.1000 -> 21.10.1001",)" +
-                R"("progress":)" + std::to_string(i * 6250) + R"(,"status":")" + statuses[i % 4] +
+                R"("progress":)" + std::to_string(i * 6250) + R"(,"percent":")" +
+                std::to_string(i * 625 / 100) + "." + std::to_string(i * 625 % 100 / 10) +
+                std::to_string(i * 625 % 10) + R"(","status":")" + statuses[i % 4] +
                 R"(","ended":)" + (i % 4 == 3 ? "true" : "false") + "}";
     }
     rows += "]";

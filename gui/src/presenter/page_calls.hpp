@@ -36,7 +36,7 @@ struct ShowCount {  // onCount: the day's count line
     std::string text;
     bool operator==(const ShowCount&) const = default;
 };
-// onDevices: the whole table of a bench; fewer than two rows put the single view back.
+// onDevices: the whole table of a bench; no rows put the single view back.
 struct ShowRows {
     std::vector<faces::DeviceRow> rows;
     bool operator==(const ShowRows&) const = default;

@@ -55,9 +55,7 @@ std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count) {
 }
 
 // The page starts with no device and nothing counted.
-WindowPresenter::WindowPresenter() {
-    shown_.count = faces::count_line({});
-}
+WindowPresenter::WindowPresenter() { shown_.count = faces::count_line({}); }
 
 void WindowPresenter::take(const updater::ServiceEvent& event) {
     bench_.take(event);
@@ -110,7 +108,10 @@ void WindowPresenter::rows_calls(const std::vector<faces::DeviceRow>& wanted,
     for (std::size_t i = 0; same_ports && i < wanted.size(); ++i) {
         same_ports = shown[i].port == wanted[i].port;
     }
-    if (!same_ports) {
+    if (!bench) {
+        // Back to the single view: the page is told there is no table to show.
+        calls.push_back(ShowRows{});
+    } else if (!same_ports) {
         calls.push_back(ShowRows{wanted});
     } else {
         for (std::size_t i = 0; i < wanted.size(); ++i) {
