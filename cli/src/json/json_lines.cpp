@@ -3,11 +3,11 @@
 #include <type_traits>
 #include <variant>
 
+#include "faces/block_shown.hpp"
+#include "faces/notices.hpp"
 #include "json/json_object.hpp"
 #include "presenter/terminal_presenter.hpp"
 #include "talvex/text_escape.hpp"
-#include "faces/block_shown.hpp"
-#include "faces/notices.hpp"
 
 namespace cli::json {
 namespace {
