@@ -4,8 +4,8 @@
 #              console and the unit's system user.
 # gtk:         velkar_updater and its UI engine library side by side in the same private folder, a link
 #              in bin, the desktop entry, its manual page.
-# common:      what both updaters share: the firmware folder beside them, the serial port rule and
-#              the update record's rotation.
+# common:      what both updaters share: the firmware folder beside them, the serial port rule,
+#              the update record's rotation and the line's Prometheus rules.
 # tools:       velkar_fwinfo, velkar_mkimage and velkar_devsim in bin, their manual pages.
 # development: the protocol library and the serial link with their headers, as the CMake package
 #              talvex and the pkg-config module talvex.
@@ -97,6 +97,9 @@ install(CODE "
   COMPONENT common)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/60-velkar-updater.rules
         DESTINATION lib/udev/rules.d COMPONENT common)
+# The alert and recording rules for a line's Prometheus, to copy or point its rule_files at.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/prometheus/velkar-updater-rules.yml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/velkar-updater/prometheus COMPONENT common)
 
 if(TARGET velkar_updater)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/velkar-updater.desktop

@@ -28,8 +28,10 @@ set(VELKAR_DESCRIPTION_common [=[
 firmware updater for Velkar drones, shared files
 The files that the terminal and the window updater share: the firmware folder
 /var/lib/velkar-updater/firmware, into which members of the dialout group copy
-the images; the folder of the update record, /var/log/velkar-updater; and the
-udev rule that gives the dialout group access to USB serial adapters.
+the images; the folder of the update record, /var/log/velkar-updater; the
+udev rule that gives the dialout group access to USB serial adapters; and the
+alert and recording rules for a line's Prometheus, in
+/usr/share/velkar-updater/prometheus.
 
 On purge the firmware folder is kept while it holds images.]=])
 

@@ -2,8 +2,8 @@
 # built (amd64 natively, armhf with the armhf toolchain file):
 #   velkar-updater-cli     the terminal program; no GTK or WebKit
 #   velkar-updater-gtk     the window program and its UI engine
-#   velkar-updater-common  the firmware folder, the update record folder and the serial port rule,
-#                          which both updaters share (architecture all)
+#   velkar-updater-common  the firmware folder, the update record folder, the serial port rule and
+#                          the line's Prometheus rules, which both updaters share (architecture all)
 #   velkar-updater-tools   velkar_fwinfo, velkar_mkimage, velkar_devsim
 #   libtalvex-dev          the CMake package and pkg-config module talvex
 set(CPACK_GENERATOR DEB)

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "faces/notices.hpp"
+#include "faces/socket_order.hpp"
 #include "talvex/text_escape.hpp"
 #include "talvex_sp/port_list.hpp"
 #include "talvex_sp/usb_identity.hpp"
-#include "updater/bench_rows.hpp"
-#include "updater/notices.hpp"
 
 namespace command_line {
 
@@ -20,7 +20,7 @@ std::string socket_labels_path() {
 std::string socket_lines(std::vector<PluggedPort> ports, const talvex_sp::SocketLabels& labels) {
     std::ranges::stable_sort(ports, [](const PluggedPort& a, const PluggedPort& b) {
         if (a.socket.empty() || b.socket.empty()) return !a.socket.empty() && b.socket.empty();
-        return updater::socket_before(a.socket, b.socket);
+        return faces::socket_before(a.socket, b.socket);
     });
     using talvex::text::escaped;
     std::string lines;
@@ -43,7 +43,7 @@ int list_sockets() {
         return 1;
     }
     auto labels = talvex_sp::SocketLabels::read(socket_labels_path());
-    if (!labels) std::fprintf(stderr, "%s\n", updater::labels_off(labels.error()).c_str());
+    if (!labels) std::fprintf(stderr, "%s\n", faces::labels_off(labels.error()).c_str());
     std::vector<PluggedPort> plugged;
     for (const auto& port : *ports) {
         plugged.push_back({port, talvex_sp::find_usb_identity(port).socket});

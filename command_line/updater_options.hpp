@@ -18,8 +18,10 @@ enum class Face : std::uint8_t { Terminal, Window };
 struct UpdaterOptions {
     std::optional<std::string> firmware_folder;  // --firmware DIR
     std::optional<std::string> log_file;         // --log FILE
+    std::optional<std::string> metrics_file;     // --metrics FILE
     bool fullscreen = false;                     // --fullscreen (window program)
     bool list_sockets = false;                   // --list-sockets: print them and end (terminal)
+    bool json = false;  // --json: JSON lines on standard output, no screen (terminal)
 };
 
 // `summary`: one line saying what the program is, for its --help text.

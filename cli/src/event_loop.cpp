@@ -66,16 +66,6 @@ PassEnd pace(EventLoopParts& parts, std::chrono::nanoseconds drawn_at) {
 
 }  // namespace
 
-bool drain(updater::EventQueue& engine, presenter::TerminalPresenter& presenter,
-           const RecordEvent& record) {
-    const auto events = engine.take_all();
-    for (const auto& event : events) {
-        presenter.take(event);
-        if (record) record(event);
-    }
-    return !events.empty();
-}
-
 talvex::Result<int> run_event_loop(presenter::TerminalPresenter& presenter, EventLoopParts& parts) {
     for (;;) {
         if (auto drawn = parts.draw(presenter.view()); !drawn) return talvex::Error{drawn.error()};
@@ -91,7 +81,7 @@ talvex::Result<int> run_event_loop(presenter::TerminalPresenter& presenter, Even
         }
         // Taken at the last moment: the drawing shows the engine as it was a moment ago, never
         // as it was a frame earlier.
-        drain(parts.engine, presenter, parts.record);
+        parts.take_news();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The terminal program's own thread: take every event the engine queued, hand each to the
-// presenter and to the record, draw at most about 30 times a second, and end on a key press.
+// The terminal program's own thread: take every event the engine queued into the presenter, draw
+// at most about 30 times a second, and end on a key press.
 // However fast a device talks, the loop holds only the screen it draws, so memory stays flat and
 // the screen is at most one frame behind.
 
@@ -12,15 +12,14 @@
 #include "presenter/terminal_presenter.hpp"
 #include "talvex/clock.hpp"
 #include "updater/channel.hpp"
-#include "updater/event_queue.hpp"
 
 namespace cli {
 
 using DrawView = std::function<talvex::Result<void>(const presenter::TerminalView&)>;
-using RecordEvent = std::function<void(const updater::ServiceEvent&)>;
 
 struct EventLoopParts {
-    updater::EventQueue& engine;
+    // Hands every fact the engine queued to the presenter (and, in one message, to the record).
+    std::function<void()> take_news;
     updater::channel::Receiver<input::Event>& input;
     // Notified by the queue.
     updater::channel::Wakeup& news_wakeup;
@@ -28,7 +27,6 @@ struct EventLoopParts {
     // so a device's news while a drawing is not yet due costs the loop no wake of its own.
     updater::channel::Wakeup& input_wakeup;
     DrawView draw;
-    RecordEvent record;  // may be empty
     talvex::clock::Source clock = talvex::clock::steady_now;
     std::int64_t frame_interval_ms = 33;
 };
@@ -36,10 +34,5 @@ struct EventLoopParts {
 // Ends on a key press (0), on a signal that ends the program (its number), or with the error of
 // a drawing or of the terminal input.
 talvex::Result<int> run_event_loop(presenter::TerminalPresenter& presenter, EventLoopParts& parts);
-
-// Everything queued goes to the presenter and the record; true when anything was. Once the
-// engine has been joined, this keeps the last events of every cut service.
-bool drain(updater::EventQueue& engine, presenter::TerminalPresenter& presenter,
-           const RecordEvent& record);
 
 }  // namespace cli

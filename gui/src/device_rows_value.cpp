@@ -7,13 +7,13 @@ namespace gui {
 namespace {
 
 // The page's class for an outcome's colour; empty for the neutral look.
-std::string tone_name(updater::RowTone tone) {
+std::string tone_name(faces::RowTone tone) {
     switch (tone) {
-        case updater::RowTone::Complete:
+        case faces::RowTone::Complete:
             return "complete";
-        case updater::RowTone::Failed:
+        case faces::RowTone::Failed:
             return "failed";
-        case updater::RowTone::Neutral:
+        case faces::RowTone::Neutral:
             break;
     }
     return "";
@@ -21,7 +21,7 @@ std::string tone_name(updater::RowTone tone) {
 
 }  // namespace
 
-ScriptValue device_row_value(const SciterApi& api, const updater::DeviceRow& row) {
+ScriptValue device_row_value(const SciterApi& api, const faces::DeviceRow& row) {
     ScriptValue object(api);
     object.set_item("port", page_text(api, row.port));
     object.set_item("model", page_text(api, row.model));
@@ -36,7 +36,7 @@ ScriptValue device_row_value(const SciterApi& api, const updater::DeviceRow& row
     return object;
 }
 
-ScriptValue device_rows_value(const SciterApi& api, const std::vector<updater::DeviceRow>& rows) {
+ScriptValue device_rows_value(const SciterApi& api, const std::vector<faces::DeviceRow>& rows) {
     ScriptValue array(api);
     for (const auto& row : rows) array.append(device_row_value(api, row));
     return array;

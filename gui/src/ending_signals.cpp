@@ -2,21 +2,13 @@
 
 #include <glib-unix.h>
 
-#include <csignal>
+#include "shell/signals.hpp"
 
 namespace gui {
 
-EndingSignals::EndingSignals(GtkWindow* window) : window_(GTK_WIDGET(window)) {
+EndingSignals::EndingSignals(GtkWindow* window, int signals) : window_(GTK_WIDGET(window)) {
     g_signal_connect(window_, "destroy", G_CALLBACK(gtk_widget_destroyed), &window_);
-    const std::array<int, 3> numbers{SIGTERM, SIGINT, SIGHUP};
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        struct sigaction inherited {};
-        if (sigaction(numbers[i], nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
-            continue;
-        }
-        watches_[i] = Watch{this, numbers[i], 0};
-        watches_[i].source = g_unix_signal_add(numbers[i], &EndingSignals::on_signal, &watches_[i]);
-    }
+    source_ = g_unix_fd_add(signals, G_IO_IN, &EndingSignals::on_signal, this);
 }
 
 EndingSignals::~EndingSignals() {
@@ -24,16 +16,15 @@ EndingSignals::~EndingSignals() {
         g_signal_handlers_disconnect_by_func(
             window_, reinterpret_cast<gpointer>(gtk_widget_destroyed), &window_);
     }
-    for (const Watch& watch : watches_) {
-        if (watch.source != 0) g_source_remove(watch.source);
-    }
+    if (source_ != 0) g_source_remove(source_);
 }
 
-gboolean EndingSignals::on_signal(gpointer watch) {
-    auto& came = *static_cast<Watch*>(watch);
-    EndingSignals& owner = *came.owner;
-    if (owner.received_ == 0 && owner.window_ != nullptr) {
-        owner.received_ = came.number;
+gboolean EndingSignals::on_signal(gint fd, GIOCondition, gpointer self) {
+    auto& owner = *static_cast<EndingSignals*>(self);
+    while (const auto number = shell::take_signal(fd)) {
+        // A second signal while the engine stops must not cut the records short.
+        if (owner.received_ != 0 || owner.window_ == nullptr) continue;
+        owner.received_ = *number;
         gtk_window_close(GTK_WINDOW(owner.window_));
     }
     return G_SOURCE_CONTINUE;

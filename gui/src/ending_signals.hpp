@@ -1,17 +1,16 @@
 #pragma once
-// The signals that end the window program (SIGTERM, SIGINT, SIGHUP) close its window, as the
-// close button does: the main loop ends, the engine stops and every cut device gets its record
-// line. A signal that whoever started the program ignores stays ignored.
+// The signals that end the window program close its window, as the close button does: the main
+// loop ends, the session stops and every cut device gets its record line. They come from the
+// session's signalfd, watched by the GTK main loop.
 
 #include <gtk/gtk.h>
-
-#include <array>
 
 namespace gui {
 
 class EndingSignals {
 public:
-    explicit EndingSignals(GtkWindow* window);
+    // `signals`: the session's signalfd.
+    EndingSignals(GtkWindow* window, int signals);
     ~EndingSignals();
     EndingSignals(const EndingSignals&) = delete;
     EndingSignals& operator=(const EndingSignals&) = delete;
@@ -20,15 +19,10 @@ public:
     int received() const { return received_; }
 
 private:
-    struct Watch {
-        EndingSignals* owner = nullptr;
-        int number = 0;
-        guint source = 0;
-    };
-    static gboolean on_signal(gpointer watch);
+    static gboolean on_signal(gint fd, GIOCondition condition, gpointer self);
 
     GtkWidget* window_;  // null once destroyed
-    std::array<Watch, 3> watches_;
+    guint source_ = 0;
     int received_ = 0;
 };
 

@@ -11,11 +11,13 @@ PageFunctions PageFunctions::copy_of(const SciterApi& api, const SciterValue* ar
                             ScriptValue(api, arguments[3]),
                             std::nullopt,
                             std::nullopt,
+                            std::nullopt,
                             std::nullopt};
     // Arrays came with the engine's second table; an older engine gets no rows.
     if (count > 4 && api.version >= 2) functions.devices.emplace(api, arguments[4]);
     if (count > 5 && api.version >= 2) functions.device_row.emplace(api, arguments[5]);
     if (count > 6) functions.notices.emplace(api, arguments[6]);
+    if (count > 7) functions.count.emplace(api, arguments[7]);
     return functions;
 }
 

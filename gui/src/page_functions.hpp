@@ -18,9 +18,11 @@ struct PageFunctions {
     std::optional<ScriptValue> devices;     // the rows of a bench, when the page shows them
     std::optional<ScriptValue> device_row;  // one row of the bench, when the page takes it
     std::optional<ScriptValue> notices;     // the standing notices, when the page shows them
+    std::optional<ScriptValue> count;       // the day's count, when the page shows it
 
     // Copies of the arguments of exec_task, in the order the page passes them: the four report
-    // functions, then the optional functions of the bench rows, of one row and of the notices.
+    // functions, then the optional functions of the bench rows, of one row, of the notices and
+    // of the day's count.
     static PageFunctions copy_of(const SciterApi& api, const SciterValue* arguments,
                                  std::uint32_t count);
 

@@ -10,10 +10,10 @@ namespace gui {
 
 namespace {
 
-// The four report functions; the functions of the bench rows, of one row and of the notices may
-// follow.
+// The four report functions; the functions of the bench rows, of one row, of the notices and of
+// the day's count may follow.
 constexpr std::uint32_t kExecTaskArguments = 4;
-constexpr std::uint32_t kExecTaskArgumentsMost = 7;
+constexpr std::uint32_t kExecTaskArgumentsMost = 8;
 
 // What the engine keeps for the attached handler: the program's one engine and page session.
 struct HandlerRecord {
@@ -33,8 +33,10 @@ bool exec_task(const SciterApi& api, ScriptingMethodParams& call, WindowSession&
                       std::to_string(kExecTaskArguments) + " arguments provided.");
         return true;
     }
-    const bool images = session.exec_task(PageFunctions::copy_of(api, call.argv, call.argc));
-    api.value_boolean(&call.result, images ? 1 : 0);
+    // The engine reads the folder on its own thread: the answer is true at once, and what the
+    // folder holds reaches the page with the next frame.
+    session.exec_task(PageFunctions::copy_of(api, call.argv, call.argc));
+    api.value_boolean(&call.result, 1);
     return true;
 }
 

@@ -17,17 +17,10 @@ constexpr gint64 frame_us = 33'000;
 
 }  // namespace
 
-WindowSession::WindowSession(updater::Environment environment, KeepRecord keep,
-                             updater::Notices notices)
-    : wakeup_(updater::channel::Wakeup::create().value()),
-      queue_(wakeup_),
-      engine_(std::move(environment)),
-      recorder_(keep ? [this, keep](const updater::ServiceRecord& record) {
-          if (auto kept = keep(record); !kept) records_off(kept.error());
-      }
-                     : std::function<void(const updater::ServiceRecord&)>()),
-      presenter_(std::move(notices)) {
-    wakeup_source_ = g_unix_fd_add(wakeup_->fd(), G_IO_IN, &WindowSession::on_wakeup, this);
+WindowSession::WindowSession(shell::Session& session)
+    : session_(session),
+      view_([this](const updater::ServiceEvent& event) { presenter_.take(event); }) {
+    wakeup_source_ = g_unix_fd_add(session_.news().fd(), G_IO_IN, &WindowSession::on_wakeup, this);
 }
 
 WindowSession::~WindowSession() {
@@ -36,30 +29,26 @@ WindowSession::~WindowSession() {
     if (frame_source_ != 0) g_source_remove(frame_source_);
 }
 
-bool WindowSession::exec_task(PageFunctions functions) {
+void WindowSession::exec_task(PageFunctions functions) {
     page_.emplace(std::move(functions));
-    if (!started_) {
-        started_ = engine_.start(queue_);
-        // "No firmware files" is on the page before exec_task answers.
-        shown_at_us_ = 0;
-        next_frame();
-        engine_thread_ = std::thread([this] { engine_.run(queue_); });
+    if (auto started = session_.start(); !started) {
+        std::cerr << "velkar_updater: " << started.error() << '\n';
     }
-    return *started_;
+    // What came before the page had its functions (what is off) is shown at once.
+    shown_at_us_ = 0;
+    next_frame();
 }
 
 void WindowSession::stop() {
-    if (!engine_thread_.joinable()) return;
-    engine_.stop();
-    engine_thread_.join();
-    take_events();
+    if (std::exchange(stopped_, true)) return;
+    session_.stop(view_);
     presenter_.end_trace();
     write_trace();
 }
 
 gboolean WindowSession::on_wakeup(gint, GIOCondition, gpointer self) {
     auto& session = *static_cast<WindowSession*>(self);
-    session.wakeup_->wait(std::chrono::milliseconds(0));
+    session.session_.news().take();
     session.next_frame();
     return G_SOURCE_CONTINUE;
 }
@@ -72,17 +61,8 @@ gboolean WindowSession::on_frame(gpointer self) {
 }
 
 void WindowSession::take_events() {
-    for (const auto& event : queue_.take_all()) {
-        presenter_.take(event);
-        recorder_.take(event);
-    }
+    session_.take(view_);
     write_trace();
-}
-
-void WindowSession::records_off(const std::string& text) {
-    presenter_.notice(updater::Notice::Records, text);
-    std::cout << text << '\n';
-    std::cout.flush();
 }
 
 void WindowSession::write_trace() {
@@ -117,7 +97,7 @@ void WindowSession::show() {
         if (call_page(call)) continue;
         // As before: a page that refuses a report gets no more, and no further update runs.
         page_refused_ = true;
-        engine_.stop();
+        session_.stop_updates();
         std::cerr << "velkar_updater: the page refused a report; updates stop until the program "
                      "is started again\n";
         return;
@@ -139,6 +119,8 @@ bool WindowSession::call_page(const presenter::PageCall& call) {
                 return page.progress.call(ScriptValue::integer(*page.api, c.thousandths));
             } else if constexpr (std::is_same_v<C, presenter::ShowNotices>) {
                 return !page.notices || page.show_text(*page.notices, c.text);
+            } else if constexpr (std::is_same_v<C, presenter::ShowCount>) {
+                return !page.count || page.show_text(*page.count, c.text);
             } else if constexpr (std::is_same_v<C, presenter::ShowRows>) {
                 return !page.devices || page.devices->call(device_rows_value(*page.api, c.rows));
             } else {

@@ -1,44 +1,33 @@
 #pragma once
-// The window program's engine and its page. The engine runs on a thread of its own and only
-// queues facts; the GTK thread takes them, folds them in the presenter, writes the console trace,
-// hands them to the record and calls the page at most about 30 times a second, with only what
-// changed. No engine thread ever waits on GTK or the page.
+// The window program's page: a view of the program's session. The engine and the record run on
+// the session's threads; the GTK thread takes the facts, folds them in the presenter, writes the
+// console trace and calls the page at most about 30 times a second, with only what changed. No
+// engine thread ever waits on GTK or the page.
 
 #include <glib.h>
 
-#include <functional>
-#include <memory>
 #include <optional>
-#include <string>
-#include <thread>
 
 #include "page_functions.hpp"
 #include "presenter/window_presenter.hpp"
-#include "talvex/result.hpp"
-#include "updater/event_queue.hpp"
-#include "updater/recorder.hpp"
-#include "updater/updater.hpp"
+#include "shell/session.hpp"
 
 namespace gui {
 
-// Keeps one service's record line; fails with the text to show once records are off.
-using KeepRecord = std::function<talvex::Result<void>(const updater::ServiceRecord&)>;
-
 class WindowSession {
 public:
-    // `keep` takes each service's record line (null: records are off); `notices`, what is off
-    // from the start.
-    WindowSession(updater::Environment environment, KeepRecord keep, updater::Notices notices);
+    // `session` must outlive this.
+    explicit WindowSession(shell::Session& session);
     ~WindowSession();
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
 
     // The page's exec_task: from now on the page gets the engine's news through `functions`. The
-    // first call reads the folder and starts the engine; true when the folder holds images (the
-    // engine serves all the same, once images are copied in).
-    bool exec_task(PageFunctions functions);
-    // The window is closed: the engine stops and is joined, and what it queued last reaches the
-    // record and the trace.
+    // first call starts the session, whose engine thread reads the folder: what it holds reaches
+    // the page with the next frame.
+    void exec_task(PageFunctions functions);
+    // The window is closed: the session stops, and what the engine queued last reaches the trace
+    // and the record.
     void stop();
 
 private:
@@ -50,21 +39,16 @@ private:
     void next_frame();
     void take_events();
     void write_trace();
-    // A record was lost: the trace and the page say why.
-    void records_off(const std::string& text);
     // Makes the page calls that bring the page up to date.
     void show();
     bool call_page(const presenter::PageCall& call);
 
-    std::shared_ptr<updater::channel::Wakeup> wakeup_;
-    updater::EventQueue queue_;
-    updater::Updater engine_;
-    updater::record::Recorder recorder_;
+    shell::Session& session_;
     presenter::WindowPresenter presenter_;
+    shell::View view_;
     std::optional<PageFunctions> page_;
     bool page_refused_ = false;
-    std::optional<bool> started_;  // what the folder held when the engine started
-    std::thread engine_thread_;
+    bool stopped_ = false;
     guint wakeup_source_ = 0;
     guint frame_source_ = 0;
     gint64 shown_at_us_ = 0;  // monotonic time of the last page calls

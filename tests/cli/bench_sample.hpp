@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "updater/device_rows.hpp"
+#include "faces/device_rows.hpp"
 
 namespace cli::screen::testing {
 
-inline std::vector<updater::DeviceRow> bench(int count) {
-    using updater::RowTone;
-    std::vector<updater::DeviceRow> rows;
+inline std::vector<faces::DeviceRow> bench(int count) {
+    using faces::RowTone;
+    std::vector<faces::DeviceRow> rows;
     for (int i = 0; i < count; ++i) {
         const std::string port = "/dev/ttyUSB" + std::to_string(i);
         const std::string versions = "21.1." + std::to_string(i) + " -> 21.3.28";

@@ -165,10 +165,45 @@ TEST_P(BenchScreen, ShowsOneLinePerDeviceInPlugOrder) {
 INSTANTIATE_TEST_SUITE_P(Sizes, BenchScreen, ::testing::ValuesIn(bench_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The day's count takes the screen's last line, centred, on the single screen and the bench alike,
+// and moves nothing else: every other line is as it is without it.
+struct CountCase {
+    const char* name;
+    Size size;
+    int devices;
+    int left;  // where the count starts on the last line
+};
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+
+class DaysCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(DaysCount, StandsOnTheLastLineAndMovesNothingElse) {
+    const CountCase& c = GetParam();
+    presenter::TerminalView view;
+    view.rows = bench(c.devices);
+    view.notices = {"Update records are off: No space left on device"};
+    const auto without = glyph_lines(presenter::lay_out(c.size, view));
+    view.count = "Updated: 12  Not updated: 3";
+    auto with = glyph_lines(presenter::lay_out(c.size, view));
+    ASSERT_EQ(with.size(), without.size());
+    EXPECT_EQ(with.back(), testing::line_with(c.size.columns, c.left, view.count));
+    with.back() = without.back();
+    EXPECT_EQ(with, without);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DaysCount,
+                         ::testing::Values(CountCase{"single_80x24", {80, 24}, 1, 26},
+                                           CountCase{"single_40x12", {40, 12}, 1, 6},
+                                           CountCase{"bench_80x24", {80, 24}, 4, 26},
+                                           CountCase{"bench_16_80x24", {80, 24}, 16, 26},
+                                           CountCase{"bench_40x12", {40, 12}, 4, 6},
+                                           CountCase{"bench_100x30", {100, 30}, 8, 36}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Texts in the terminal's own colours, outcomes in their tone, the gauge filled in green for its
 // share and light grey for the rest; a notice in bold on the last line.
 TEST(BenchScreen, DrawsTextsPlainOutcomesInTheirToneAndEachGaugeFilledByItsShare) {
-    std::vector<updater::DeviceRow> rows = bench(3);
+    std::vector<faces::DeviceRow> rows = bench(3);
     rows[1].percent = 50.0;
     const auto styles = style_lines(
         lay_out_device_rows({80, 6}, rows, {"Update records are off: No space left on device"}));
@@ -185,7 +220,7 @@ TEST(BenchScreen, DrawsTextsPlainOutcomesInTheirToneAndEachGaugeFilledByItsShare
 }
 
 // A bench whose first row's socket has a 70-character label.
-std::vector<updater::DeviceRow> labelled(std::vector<updater::DeviceRow> rows) {
+std::vector<faces::DeviceRow> labelled(std::vector<faces::DeviceRow> rows) {
     rows.front().place = "Bench A, upper shelf, left-hand hub, socket 1 (next to the power strip)";
     return rows;
 }
@@ -193,7 +228,7 @@ std::vector<updater::DeviceRow> labelled(std::vector<updater::DeviceRow> rows) {
 struct CutCase {
     const char* name;
     Size size;
-    std::vector<updater::DeviceRow> rows;
+    std::vector<faces::DeviceRow> rows;
     std::vector<std::string> lines;
 };
 

@@ -63,6 +63,8 @@ TEST_F(PluggedProgram, UpdatesAPluggedDeviceAndServesItAgainOnlyAfterAReplug) {
     EXPECT_GE(labels.size(), 2u);
     EXPECT_TRUE(shown(" sec / "));
     EXPECT_TRUE(shown("Update Complete"));
+    // The day's count, on the screen's last line, counts the device as it ends.
+    EXPECT_TRUE(shown("Updated: 1  Not updated: 0"));
     const std::size_t after_complete = written_so_far();
     const auto ending = device.finish(device_end_timeout_ms);
     EXPECT_EQ(ending.exit_status, 0);
@@ -81,6 +83,7 @@ TEST_F(PluggedProgram, UpdatesAPluggedDeviceAndServesItAgainOnlyAfterAReplug) {
     ASSERT_TRUE(plug(again.pty_path()));
     EXPECT_TRUE(shown("21.2.0 -> 21.3.28"));
     EXPECT_TRUE(shown("Update Complete", after_complete));
+    EXPECT_TRUE(shown("Updated: 2  Not updated: 0", after_complete));
     EXPECT_EQ(again.finish(device_end_timeout_ms).exit_status, 0);
 }
 

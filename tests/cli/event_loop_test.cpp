@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "service_script.hpp"
+#include "updater/event_queue.hpp"
 
 namespace cli {
 namespace {
@@ -36,13 +37,17 @@ struct Loop {
     talvex::Result<int> run(DrawView draw, std::int64_t frame_interval_ms = 33,
                             talvex::clock::Source clock = talvex::clock::steady_now) {
         EventLoopParts parts{
-            .engine = queue,
+            .take_news =
+                [this] {
+                    for (const auto& event : queue.take_all()) {
+                        presenter.take(event);
+                        recorded.push_back(event.port);
+                    }
+                },
             .input = input.second,
             .news_wakeup = *news,
             .input_wakeup = *input_wakeup,
             .draw = std::move(draw),
-            .record =
-                [this](const updater::ServiceEvent& event) { recorded.push_back(event.port); },
             .clock = std::move(clock),
             .frame_interval_ms = frame_interval_ms,
         };
@@ -231,19 +236,6 @@ TEST(EventLoop, AResizeDuringTheFrameIsDrawnWithoutNews) {
         5);
     EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(drawings, 2);
-}
-
-// Once the engine is joined, what it queued last still reaches the screen and the record.
-TEST(EventLoop, DrainTakesWhatIsLeft) {
-    Loop loop;
-    loop.push(
-        updater_test::ServiceScript("/dev/ttyUSB0").ended(5, updater::Ending::Stopped).events());
-    EXPECT_TRUE(drain(loop.queue, loop.presenter, [&](const updater::ServiceEvent& event) {
-        loop.recorded.push_back(event.port);
-    }));
-    EXPECT_EQ(loop.recorded.size(), 2u);
-    EXPECT_EQ(loop.presenter.view().single.status, "Update stopped");
-    EXPECT_FALSE(drain(loop.queue, loop.presenter, nullptr));
 }
 
 }  // namespace

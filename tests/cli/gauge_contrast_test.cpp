@@ -136,7 +136,7 @@ std::vector<std::pair<std::string, presenter::TerminalView>> screens() {
     const std::vector<std::string> notices{"Hub socket labels are off: not a regular file",
                                            "Update records are off: No space left on device"};
     for (const auto tone :
-         {updater::RowTone::Neutral, updater::RowTone::Complete, updater::RowTone::Failed}) {
+         {faces::RowTone::Neutral, faces::RowTone::Complete, faces::RowTone::Failed}) {
         presenter::TerminalView view;
         view.single = {"VelkarDroneP5",
                        "21.1.5 -> 21.3.28",

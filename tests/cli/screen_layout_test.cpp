@@ -40,6 +40,7 @@ struct LayoutCase {
     std::vector<Placement> looks;
     GaugeRows gauge;
     std::vector<std::string> notices{};
+    std::string count{};  // the day's count, on the screen's last line
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
@@ -82,9 +83,12 @@ const std::vector<LayoutCase> layout_cases = {
      {{6, 31, "velkar_updater_cli"},
       {8, 28, "Waiting for new device."},
       {13, 38, "0.0%"},
-      {18, 29, "Press any key to exit."}},
+      {18, 29, "Press any key to exit."},
+      {23, 27, "Updated: 0  Not updated: 0"}},
      {},
-     {10, 15, 0, 76}},
+     {10, 15, 0, 76},
+     {},
+     "Updated: 0  Not updated: 0"},
     {"long_model_wraps_80x24",
      {80, 24},
      {std::string(70, 'm') + " second",
@@ -109,9 +113,12 @@ const std::vector<LayoutCase> layout_cases = {
      {{3, 11, "velkar_updater_cli"},
       {4, 8, "Waiting for new device."},
       {6, 18, "100%"},
-      {8, 4, "UpdateLocation UpdateLocation {"}},
+      {8, 4, "UpdateLocation UpdateLocation {"},
+      {11, 6, "Updated: 12  Not updated: 3"}},
      {},
-     {5, 6, 36, 36}},
+     {5, 6, 36, 36},
+     {},
+     "Updated: 12  Not updated: 3"},
     {"large_200x60",
      {200, 60},
      {"VelkarDroneP5", "21.1.5 -> 21.3.28", {37.21, "37.21"}, "12 sec / 30 sec / 42 sec", ""},
@@ -129,7 +136,7 @@ const std::vector<LayoutCase> layout_cases = {
       {100, "100"},
       "Update Complete",
       "",
-      updater::RowTone::Complete},
+      faces::RowTone::Complete},
      {{1, 20, "Hub socket labels are off: no such file"},
       {2, 16, "Update records are off: No space left on device"},
       {6, 33, "VelkarDroneP5"},
@@ -148,20 +155,28 @@ const std::vector<LayoutCase> layout_cases = {
       {12.5, "12.50"},
       "Device disconnected",
       "Waiting for connect New device.",
-      updater::RowTone::Failed},
+      faces::RowTone::Failed},
      {{1, 2, "Hub socket labels are off: no such …"},
       {2, 2, "Update records are off: No space le…"},
       {3, 13, "VelkarDroneP5"},
       {4, 11, "21.1.5 -> 21.3.28"},
       {6, 17, "12.50%"},
       {8, 10, "Device disconnected"},
-      {9, 4, "Waiting for connect New device."}},
+      {9, 4, "Waiting for connect New device."},
+      {11, 7, "Updated: 0  Not updated: 1"}},
      {{1, 2, std::string(36, 'B')}, {2, 2, std::string(36, 'B')}, {8, 10, std::string(19, 'F')}},
      {5, 6, 5, 36},
-     {"Hub socket labels are off: no such file",
-      "Update records are off: No space left on device"}},
+     {"Hub socket labels are off: no such file", "Update records are off: No space left on device"},
+     "Updated: 0  Not updated: 1"},
     {"nothing_fits_4x4", {4, 4}, first_screen, {}, {}, {0, -1, 0, 0}},
-    {"nothing_fits_40x3", {40, 3}, first_screen, {}, {}, {0, -1, 0, 0}},
+    {"nothing_fits_40x3",
+     {40, 3},
+     first_screen,
+     {},
+     {},
+     {0, -1, 0, 0},
+     {},
+     "Updated: 1  Not updated: 0"},
     {"nothing_fits_0x0", {0, 0}, first_screen, {}, {}, {0, -1, 0, 0}},
 };
 
@@ -169,7 +184,7 @@ class ScreenLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ScreenLayout, ShowsTextsAndGaugeWhereExpected) {
     const LayoutCase& c = GetParam();
-    const CellGrid grid = lay_out_screen(c.size, c.screen, c.notices);
+    const CellGrid grid = lay_out_screen(c.size, c.screen, c.notices, c.count);
     EXPECT_EQ(grid.size(), c.size);
     EXPECT_EQ(glyph_lines(grid), expected_glyphs(c));
     EXPECT_EQ(style_lines(grid), expected_styles(c));

@@ -15,6 +15,7 @@
 #include "case_name.hpp"
 #include "grid_text.hpp"
 #include "service_script.hpp"
+#include "updater/update_record.hpp"
 
 namespace cli::presenter {
 namespace {
@@ -23,7 +24,7 @@ using namespace updater_test;
 using screen::testing::glyph_lines;
 using screen::testing::style_lines;
 
-using updater::RowTone;
+using faces::RowTone;
 
 constexpr const char* first_status = "Press any key to exit.";
 constexpr const char* waiting = "Waiting for connect New device.";
@@ -325,10 +326,10 @@ TEST(BenchRowsShown, OutcomesStandOutWhenCompleteOrLeftAloneNeutralWhenStopped) 
                      ServiceScript("/dev/ttyUSB2").ended(4, Ending::Stopped).events(),
                      ServiceScript("/dev/ttyUSB3").events()}));
     ASSERT_EQ(view.rows.size(), 4u);
-    EXPECT_EQ(view.rows[0].tone, updater::RowTone::Complete);
-    EXPECT_EQ(view.rows[1].tone, updater::RowTone::Failed);
-    EXPECT_EQ(view.rows[2].tone, updater::RowTone::Neutral);
-    EXPECT_EQ(view.rows[3].tone, updater::RowTone::Neutral);
+    EXPECT_EQ(view.rows[0].tone, faces::RowTone::Complete);
+    EXPECT_EQ(view.rows[1].tone, faces::RowTone::Failed);
+    EXPECT_EQ(view.rows[2].tone, faces::RowTone::Neutral);
+    EXPECT_EQ(view.rows[3].tone, faces::RowTone::Neutral);
     // In the rows' screen the outcome's letters carry its look.
     const auto styles = style_lines(lay_out({80, 24}, view));
     EXPECT_NE(styles[1].find("CCCCCCCCCCCCCCC"), std::string::npos);  // "Update Complete"
@@ -339,10 +340,11 @@ TEST(BenchRowsShown, OutcomesStandOutWhenCompleteOrLeftAloneNeutralWhenStopped) 
 // --- Notices: what is off shows on every screen, each kind on its own line.
 
 TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
-    updater::Notices at_start;
-    at_start.set(updater::Notice::Labels, "Hub socket labels are off: not a regular file");
-    TerminalPresenter presenter(first_status, at_start);
-    presenter.notice(updater::Notice::Records, "Update records are off: disk full");
+    TerminalPresenter presenter(first_status);
+    // What is off from the start comes as the program's first fact.
+    presenter.take(
+        {.port = {}, .at = {}, .wall = {}, .fact = updater::LabelsOff{"not a regular file"}});
+    presenter.notice(faces::Notice::Records, "Update records are off: disk full");
     const auto both_shown = [](const TerminalView& view) {
         const auto lines = glyph_lines(lay_out({80, 24}, view));
         const auto shows = [&](const std::string& text) {
@@ -360,10 +362,66 @@ TEST(Notices, LabelsAndRecordsOffBothShowOnTheSingleScreenAndTheBench) {
     ASSERT_TRUE(presenter.view().bench());
     EXPECT_TRUE(both_shown(presenter.view()));
     // A later loss replaces the records line; it adds none.
-    presenter.notice(updater::Notice::Records, "Update records are off: read-only");
+    presenter.notice(faces::Notice::Records, "Update records are off: read-only");
     EXPECT_EQ(presenter.view().notices,
               (std::vector<std::string>{"Hub socket labels are off: not a regular file",
                                         "Update records are off: read-only"}));
+}
+
+// --- The day's count: its own last line, on the single screen and the bench alike.
+
+struct CountCase {
+    std::string name;
+    std::vector<updater::ServiceEvent> events;
+    std::string count;
+};
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+
+class DaysCountOnScreen : public testing::TestWithParam<std::tuple<screen::Size, CountCase>> {};
+
+TEST_P(DaysCountOnScreen, StandsOnTheScreensLastLine) {
+    const auto& [size, count_case] = GetParam();
+    const auto view = fold(count_case.events);
+    EXPECT_EQ(view.count, count_case.count);
+    const auto lines = glyph_lines(lay_out(size, view));
+    EXPECT_NE(lines.back().find(count_case.count), std::string::npos) << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, DaysCountOnScreen,
+    testing::Combine(
+        testing::Values(screen::Size{80, 24}, screen::Size{40, 12}),
+        testing::Values(
+            CountCase{"NothingYet", {}, "Updated: 0  Not updated: 0"},
+            CountCase{"OneUpdated", flashed("/dev/ttyUSB0").events(), "Updated: 1  Not updated: 0"},
+            CountCase{"LeftAlone", left_alone(Ending::NoAnswer).events(),
+                      "Updated: 0  Not updated: 1"},
+            CountCase{
+                "ABenchOfThree",
+                joined({flashed("/dev/ttyUSB0").events(),
+                        ServiceScript("/dev/ttyUSB1").ended(3, Ending::AlreadyComplete).events(),
+                        ServiceScript("/dev/ttyUSB2").ended(4, Ending::Disconnected).events()}),
+                "Updated: 2  Not updated: 1"},
+            CountCase{
+                "ServedAgainAfterAPull",
+                joined({flashed("/dev/ttyUSB0").events(),
+                        {at_ms(9000, "/dev/ttyUSB0", updater::PortGone{})},
+                        ServiceScript("/dev/ttyUSB0").ended(9100, Ending::TimeLimit).events()}),
+                "Updated: 1  Not updated: 1"})),
+    [](const auto& info) {
+        const auto& size = std::get<0>(info.param);
+        return std::get<1>(info.param).name + "_" + std::to_string(size.columns) + "x" +
+               std::to_string(size.rows);
+    });
+
+// Records and labels off said as facts stand as notices, as those handed over at the start do.
+TEST(Notices, FactsOfRecordsAndLabelsOffShowAsTheirLines) {
+    const auto view = fold({at_ms(0, "", updater::LabelsOff{"not a regular file"}),
+                            at_ms(1, "", updater::RecordsElsewhere{"/tmp/r.jsonl", "read-only"}),
+                            at_ms(2, "", updater::RecordsOff{"disk full"})});
+    EXPECT_EQ(view.notices,
+              (std::vector<std::string>{"Hub socket labels are off: not a regular file",
+                                        updater::record::records_off("disk full")}));
 }
 
 // --- Whole screens at several terminal sizes.

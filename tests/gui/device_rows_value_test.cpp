@@ -17,7 +17,7 @@ std::string page_data(const gui::ScriptValue& value) {
 
 TEST(DeviceRowsValue, IsAnArrayOfRowObjectsInPlugOrder) {
     const SciterApi& api = *SciterAPI();
-    const std::vector<updater::DeviceRow> rows = {
+    const std::vector<faces::DeviceRow> rows = {
         {"/dev/ttyUSB1", "VelkarDroneP5", "21.1.5 -> 21.3.28", 37.21, "12 sec / 30 sec / 42 sec",
          false},
         {"/dev/ttyUSB0", "", "", 0.0, "Failed to Connect", true},
@@ -33,7 +33,7 @@ TEST(DeviceRowsValue, IsAnArrayOfRowObjectsInPlugOrder) {
 // Texts from devices and files stay data: quotes, markup and line ends are escaped, not run.
 TEST(DeviceRowsValue, KeepsHostileTextsAsData) {
     const SciterApi& api = *SciterAPI();
-    const std::vector<updater::DeviceRow> rows = {
+    const std::vector<faces::DeviceRow> rows = {
         {"\"]);alert(1);//", "</script><b>", "a\\b\nc", 100.0, "Update Complete", true}};
     EXPECT_EQ(
         page_data(gui::device_rows_value(api, rows)),
@@ -45,7 +45,7 @@ TEST(DeviceRowsValue, KeepsHostileTextsAsData) {
 // and line separators reach the page as \u{hex}, what else is in the text as it is.
 TEST(DeviceRowsValue, EscapesWhatWouldReorderOrBreakALine) {
     const SciterApi& api = *SciterAPI();
-    updater::DeviceRow row{"/dev/ttyUSB0", "P5\u2028x", "", 0.0, "é\u202Eok", false};
+    faces::DeviceRow row{"/dev/ttyUSB0", "P5\u2028x", "", 0.0, "é\u202Eok", false};
     row.place = "A1\u2066\u2069";
     EXPECT_EQ(page_data(gui::device_rows_value(api, {row})),
               R"([{"port":"/dev/ttyUSB0","model":"P5\\u{2028}x","versions":"","progress":0,)"

@@ -133,6 +133,9 @@ TEST_F(EndToEnd, UpdatesASimulatedDeviceAndShowsEveryStep) {
     // The last progress call comes right after the status.
     EXPECT_EQ(program.wait_for_text("progress_update_value", "100.00", 10s), "100.00");
     EXPECT_EQ(program.dump()["progress_update"].width, "100%");
+    // The day's count, on a line of its own, counts the device as it ends.
+    EXPECT_EQ(program.wait_for_text("count", "Updated: 1  Not updated: 0", 10s),
+              "Updated: 1  Not updated: 0");
     EXPECT_TRUE(time_seen);
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& text) {
         return std::regex_match(text, label) && text != "0.00" && text != "100.00";

@@ -75,7 +75,7 @@ TEST_P(EndingsAgree, OnTheTerminalsScreenAndRow) {
     for (const auto& event : on_a_bench(GetParam().script)) bench.take(event);
     ASSERT_EQ(bench.view().rows.size(), 2u);
     EXPECT_EQ(bench.view().rows[1].status, wanted);
-    EXPECT_EQ(bench.view().rows[1].tone, updater::RowTone::Failed);
+    EXPECT_EQ(bench.view().rows[1].tone, faces::RowTone::Failed);
 }
 
 TEST_P(EndingsAgree, InTheWindowsStatusOrTraceAndRow) {
@@ -95,7 +95,7 @@ TEST_P(EndingsAgree, InTheWindowsStatusOrTraceAndRow) {
     for (const auto& event : on_a_bench(GetParam().script)) bench.take(event);
     ASSERT_EQ(bench.wanted().rows.size(), 2u);
     EXPECT_EQ(bench.wanted().rows[1].status, wanted);
-    EXPECT_EQ(bench.wanted().rows[1].tone, updater::RowTone::Failed);
+    EXPECT_EQ(bench.wanted().rows[1].tone, faces::RowTone::Failed);
 }
 
 TEST_P(EndingsAgree, InTheRecord) {

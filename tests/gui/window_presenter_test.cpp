@@ -13,6 +13,7 @@
 
 #include "case_name.hpp"
 #include "service_script.hpp"
+#include "updater/update_record.hpp"
 
 namespace gui::presenter {
 namespace {
@@ -20,10 +21,11 @@ namespace {
 using namespace updater_test;
 
 // The page calls and trace lines, in order, when the page is brought up to date after each
-// event: what a page that keeps up sees.
+// event: what a page that keeps up sees. The day's count has a line of its own, kept apart.
 struct Shown {
     std::vector<std::string> calls;
     std::vector<std::string> trace;
+    std::vector<std::string> counts;
 };
 
 Shown after_each(const std::vector<updater::ServiceEvent>& events) {
@@ -31,7 +33,10 @@ Shown after_each(const std::vector<updater::ServiceEvent>& events) {
     Shown shown;
     for (const auto& event : events) {
         presenter.take(event);
-        for (const auto& call : presenter.take_calls()) shown.calls.push_back(describe(call));
+        for (const auto& call : presenter.take_calls()) {
+            (std::holds_alternative<ShowCount>(call) ? shown.counts : shown.calls)
+                .push_back(describe(call));
+        }
         for (auto& line : presenter.take_trace()) shown.trace.push_back(std::move(line));
     }
     presenter.end_trace();
@@ -149,6 +154,11 @@ TEST_P(Endings, ShowInTheStatusOrTheTrace) {
     const auto shown = after_each(script.events());
     EXPECT_EQ(shown.calls.back(), GetParam().last_call);
     EXPECT_EQ(shown.trace.back(), GetParam().last_trace);
+    // Every ending is counted on the page as it comes.
+    EXPECT_EQ(shown.counts,
+              (std::vector<std::string>{updater::is_complete(GetParam().ending)
+                                            ? "onCount(Updated: 1  Not updated: 0)"
+                                            : "onCount(Updated: 0  Not updated: 1)"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,6 +223,19 @@ TEST(Page, NoFirmwareFilesThenImagesClearTheStatus) {
     EXPECT_EQ(shown.calls, (std::vector<std::string>{"onStatus(No firmware files)", "onStatus()"}));
 }
 
+// The program's own facts are written as the notice lines the page shows.
+TEST(Trace, RecordsAndLabelsOffFactsAreWrittenAsTheirNoticeLines) {
+    const auto shown = after_each({at_ms(0, "", updater::LabelsOff{"not a regular file"}),
+                                   at_ms(1, "", updater::RecordsOff{"disk full"})});
+    EXPECT_EQ(shown.trace,
+              (std::vector<std::string>{"Hub socket labels are off: not a regular file",
+                                        updater::record::records_off("disk full")}));
+    EXPECT_EQ(shown.calls, (std::vector<std::string>{
+                               "onNotices(Hub socket labels are off: not a regular file)",
+                               "onNotices(Hub socket labels are off: not a regular file\n" +
+                                   updater::record::records_off("disk full") + ")"}));
+}
+
 // --- A device that repeats itself writes its line once, and the count when the run ends.
 
 TEST(Trace, ARepeatedLineIsWrittenOnceWithItsCount) {
@@ -256,7 +279,8 @@ std::vector<std::string> calls_after(WindowPresenter& presenter,
 TEST(Page, ATakeAfterManyEventsSendsOnlyTheLatestOfEach) {
     WindowPresenter presenter;
     EXPECT_EQ(calls_after(presenter, flashed("/dev/ttyUSB0", 1).events()),
-              (std::vector<std::string>{"onModelNumber(VelkarDroneP5)",
+              (std::vector<std::string>{"onCount(Updated: 1  Not updated: 0)",
+                                        "onModelNumber(VelkarDroneP5)",
                                         "onFirmawareVersion(21.1.5 -> 21.3.28)",
                                         "onStatus(Update Complete)", "onProgress(100000)"}));
     EXPECT_TRUE(presenter.take_calls().empty());
@@ -279,7 +303,8 @@ TEST(Page, ABenchSendsItsTableThenSingleRowsThenTheSingleViewBack) {
     EXPECT_TRUE(take({at_ms(9, "/dev/ttyUSB1", updater::Connected{})}).empty());
     EXPECT_EQ(take({at_ms(10, "/dev/ttyUSB0", updater::Ended{Ending::Disconnected, 0}),
                     at_ms(10, "/dev/ttyUSB0", updater::PortGone{})}),
-              (std::vector<std::string>{"onDevices(/dev/ttyUSB1 | VelkarDroneP5 |  | 0 | "
+              (std::vector<std::string>{"onCount(Updated: 0  Not updated: 1)",
+                                        "onDevices(/dev/ttyUSB1 | VelkarDroneP5 |  | 0 | "
                                         "Connect to /dev/ttyUSB1)",
                                         "onModelNumber(VelkarDroneP5)",
                                         "onStatus(Connect to /dev/ttyUSB1)"}));
@@ -299,6 +324,7 @@ TEST(Page, SeveralChangedRowsGoEachAloneNotTheTable) {
     EXPECT_EQ(take({at_ms(9, "/dev/ttyUSB0", identified()), at_ms(9, "/dev/ttyUSB2", identified()),
                     at_ms(10, "/dev/ttyUSB0", updater::Ended{Ending::Disconnected, 0})}),
               (std::vector<std::string>{
+                  "onCount(Updated: 0  Not updated: 1)",
                   "onDeviceRow(0, /dev/ttyUSB0 | VelkarDroneP5 |  | 0 | Device disconnected | "
                   "ended)",
                   "onDeviceRow(2, /dev/ttyUSB2 | VelkarDroneP5 |  | 0 | Connect to "
@@ -357,12 +383,12 @@ TEST(Page, CompletedRowsReadAHundredPercent) {
 // --- Notices: what is off shows on the page in either view, each kind on its own line.
 
 TEST(Page, LabelsAndRecordsOffShowInBothViews) {
-    updater::Notices at_start;
-    at_start.set(updater::Notice::Records, "Update records are off: disk full");
-    WindowPresenter presenter(at_start);
+    WindowPresenter presenter;
+    // What is off from the start comes as the program's first fact.
+    presenter.take({.port = {}, .at = {}, .wall = {}, .fact = updater::RecordsOff{"disk full"}});
     EXPECT_EQ(calls_after(presenter, {}),
               (std::vector<std::string>{"onNotices(Update records are off: disk full)"}));
-    presenter.notice(updater::Notice::Labels, "Hub socket labels are off: not a regular file");
+    presenter.notice(faces::Notice::Labels, "Hub socket labels are off: not a regular file");
     const auto calls = calls_after(presenter, joined({ServiceScript("/dev/ttyUSB0").events(),
                                                       ServiceScript("/dev/ttyUSB1").events()}));
     ASSERT_FALSE(calls.empty());

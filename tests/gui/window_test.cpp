@@ -61,6 +61,7 @@ TEST_F(WaitingProgram, PageStartsWithEmptyLinesAnEmptyBarAndTheEngineVersion) {
         EXPECT_EQ(page[id].text, "") << id;
     }
     EXPECT_EQ(page["progress_update"].width, "0%");
+    EXPECT_EQ(page["count"].text, "Updated: 0  Not updated: 0");
     EXPECT_EQ(page["version"].text, "1.0.0.1");
     EXPECT_EQ(page["revision"].text, "1");
 }
@@ -96,6 +97,7 @@ TEST_F(WaitingProgram, HostileTextsShowLiterallyAndRunNothing) {
              Row{"onFirmawareVersion", "firmware_version",
                  "<img src=x onerror=\"document.title='owned'\"><b>bold</b>"},
              Row{"onStatus", "status", "${document.title='owned'}`);document.title='owned';("},
+             Row{"onCount", "count", "Updated: 1  Not updated: <b>0</b>"},
          }) {
         EXPECT_EQ(program_->probe(std::string("call-text ") + row.function + " " + row.text),
                   std::vector<std::string>{"called 0"});
@@ -280,7 +282,8 @@ TEST(SmallScreen, TheWindowFitsTheScreenWithoutAWindowManager) {
 // An empty or missing firmware folder.
 class NoFirmware : public testing::TestWithParam<bool> {};
 
-TEST_P(NoFirmware, ShowsNoFirmwareFilesAndExecTaskGivesFalse) {
+// exec_task answers at once, before the engine has read the folder: always true.
+TEST_P(NoFirmware, ShowsNoFirmwareFilesAndExecTaskAnswersAtOnce) {
     Installation installation;
     if (GetParam()) std::filesystem::create_directories(installation.firmware());
     RunningUpdater program(installation);
@@ -290,7 +293,7 @@ TEST_P(NoFirmware, ShowsNoFirmwareFilesAndExecTaskGivesFalse) {
     const auto nothing = "() => 0";
     EXPECT_EQ(program.probe(std::string("eval view.exec_task(") + nothing + "," + nothing + "," +
                             nothing + "," + nothing + ")"),
-              std::vector<std::string>{"value false"});
+              std::vector<std::string>{"value true"});
     auto page = program.dump();
     EXPECT_EQ(page["progress_update"].width, "0%");
     EXPECT_EQ(page["model_number"].text, "");

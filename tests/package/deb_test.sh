@@ -100,6 +100,8 @@ logrotate=/etc/logrotate.d/velkar-updater
 grep -q '^/var/log/velkar-updater/updates.jsonl {' "$root$logrotate" || fail "no rotation of the record"
 [[ $(dpkg-deb --info "$(deb_of velkar-updater-common)" conffiles) == "$logrotate" ]] ||
   fail "$logrotate is no conffile of velkar-updater-common"
+grep -q 'alert: VelkarSocketFailing' "$root/usr/share/velkar-updater/prometheus/velkar-updater-rules.yml" ||
+  fail "velkar-updater-common ships no Prometheus rules"
 pc=$(find "$root/usr/lib" -name talvex.pc)
 grep -qx 'libdir=/usr/lib/.*' "$pc" && grep -qx 'Requires: libudev' "$pc" || fail "talvex.pc: $(cat "$pc")"
 [[ -n $(find "$root/usr/lib" -path '*/cmake/talvex/talvexConfig.cmake') ]] || fail "no CMake package talvex"

@@ -133,7 +133,8 @@ std::vector<CommandLineCase> all_cases() {
                      {"--help"},
                      0,
                      Stream::Out,
-                     "Usage: velkar_updater [--firmware DIR] [--log FILE] [--fullscreen]\n"});
+                     "Usage: velkar_updater [--firmware DIR] [--log FILE] [--metrics FILE] "
+                     "[--fullscreen]\n"});
 #endif
     cases.push_back({"velkar_updater_cli_empty_firmware_folder",
                      "velkar_updater_cli",

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "updater/notices.hpp"
+#include "faces/notices.hpp"
 
 namespace command_line {
 namespace {
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(LabelsOff, SaysWhyWithNothingRaw) {
-    EXPECT_EQ(updater::labels_off("/etc/sockets\x1b[2J: line 1: the socket 1.1\x07 has no label"),
+    EXPECT_EQ(faces::labels_off("/etc/sockets\x1b[2J: line 1: the socket 1.1\x07 has no label"),
               "Hub socket labels are off: /etc/sockets\\u{1b}[2J: line 1: the socket "
               "1.1\\u{7} has no label");
 }

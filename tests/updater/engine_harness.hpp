@@ -103,9 +103,11 @@ public:
     void stop();
     // True once run has returned.
     bool finished() const { return finished_; }
+    // The engine's surroundings as this harness makes them, for an engine that runs elsewhere
+    // (in the program shell) instead of by start().
+    updater::Environment environment();
 
 private:
-    updater::Environment environment();
     void take();
     std::optional<std::vector<talvex_sp::ListedPort>> list();
     talvex_sp::UsbIdentity read_usb_identity(const std::string& port);

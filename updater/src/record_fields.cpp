@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "updater/update_record.hpp"
+
 namespace updater::record {
-namespace {
 
 std::string iso8601_utc(std::chrono::system_clock::time_point time) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
@@ -14,6 +15,8 @@ std::string iso8601_utc(std::chrono::system_clock::time_point time) {
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
 }
+
+namespace {
 
 std::string seconds_text(double seconds) {
     char text[32];

@@ -43,24 +43,38 @@ std::string records_elsewhere(const std::string& path, const std::string& why) {
     return "Update records go to " + path + ": " + why;
 }
 
+Stamp program_stamp(std::string_view program, std::string_view program_version) {
+    return Stamp{host_name(), std::string(program), std::string(program_version)};
+}
+
+ServiceRecord stamped(ServiceRecord record, const Stamp& stamp) {
+    record.host = stamp.host;
+    record.program = stamp.program;
+    record.program_version = stamp.program_version;
+    return record;
+}
+
 talvex::Result<void> RecordSink::append(const ServiceRecord& service) {
-    ServiceRecord record = service;
-    record.host = stamp_.host;
-    record.program = stamp_.program;
-    record.program_version = stamp_.program_version;
+    const ServiceRecord record = stamped(service, stamp_);
     // The journal takes the record even when the file no longer can.
     if (journal_) journal_(journal_fields(record));
     std::lock_guard lock(mutex_);
-    if (!off_) {
-        if (auto kept = file_.append(record); !kept) off_ = records_off(kept.error());
+    if (!off_why_) {
+        if (auto kept = file_.append(record); !kept) off_why_ = kept.error();
     }
-    if (off_) return talvex::Error{*off_};
+    if (off_why_) return talvex::Error{records_off(*off_why_)};
     return {};
 }
 
 std::optional<std::string> RecordSink::off() const {
     std::lock_guard lock(mutex_);
-    return off_;
+    if (!off_why_) return std::nullopt;
+    return records_off(*off_why_);
+}
+
+std::optional<std::string> RecordSink::off_why() const {
+    std::lock_guard lock(mutex_);
+    return off_why_;
 }
 
 // The file's place and why are set once it opens: read without the lock.
@@ -76,7 +90,7 @@ talvex::Result<std::shared_ptr<RecordSink>> open_sink(const std::optional<std::s
     auto file = RecordFile::open(
         candidate_files(log_file, std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
     if (!file) return talvex::Error{file.error()};
-    Stamp stamp{host_name(), std::string(program), std::string(program_version)};
+    Stamp stamp = program_stamp(program, program_version);
     // A file of one's own choosing is the whole record: runs with --log (tests, trials) stay off
     // the machine's journal.
     return std::make_shared<RecordSink>(std::move(*file), std::move(stamp),

@@ -1,199 +1,137 @@
 #include "presenter/terminal_presenter.hpp"
 
-#include <cstdio>
 #include <utility>
-#include <variant>
 
-#include "updater/block_shown.hpp"
-#include "updater/fact_words.hpp"
-#include "updater/time_estimate.hpp"
-#include "updater/update_record.hpp"
+#include "faces/block_shown.hpp"
+#include "faces/fact_words.hpp"
+#include "faces/rules.hpp"
+#include "faces/time_estimate.hpp"
 
 namespace cli::presenter {
 namespace {
 
-constexpr const char* no_firmware_files = "No firmware files";
+using faces::News;
+using faces::PortState;
+using faces::Step;
 
-float single_percent(std::uint16_t index, std::uint16_t count) {
-    return static_cast<float>(updater::block_shown(index, count)) * 100.0F /
-           static_cast<float>(count);
+// The gauge at the block last due; full once the device said Complete.
+screen::GaugeValue gauge_of(const PortState& port) {
+    if (port.device_report == talvex::system::ModeUpdate::Complete) return {100.0, "100"};
+    if (!port.progress) return {};
+    return {faces::percent_of(*port.progress),
+            percent_text(port.progress->block, port.progress->of)};
+}
+
+// The located block with the image's size and how far that is, once the image is known.
+std::string located_text(const PortState& port) {
+    const auto& at = *port.located;
+    const auto percent = std::uint32_t{faces::block_shown(at.block, at.of)} * 100 / at.of;
+    return faces::location_text(talvex::protocol::UpdateLocation{at.block}, at.of) + " / " +
+           std::to_string(percent);
+}
+
+std::string step_text(const PortState& port) {
+    switch (port.step) {
+        case Step::WaitingForPlace:
+            return faces::waiting_for_free_place;
+        case Step::Opening:
+            return faces::connecting_text(port.port);
+        case Step::Located:
+            if (port.located && port.located->of != 0) return located_text(port);
+            return faces::connected_text;
+        case Step::LocationOver:
+            return faces::location_over_text;
+        case Step::Transferring:
+            return faces::first_block_text;
+        case Step::Ended:
+            return std::string(updater::ending_text(*port.ending));
+        case Step::Connected:
+        case Step::Identified:
+        case Step::Locating:
+            break;
+    }
+    return faces::connected_text;
+}
+
+// The status line of a port in service: its latest news.
+std::string status_of(const PortState& port) {
+    switch (port.latest) {
+        case News::DeviceReport:
+            return faces::device_reports_text(*port.device_report);
+        case News::Time:
+            return faces::time_text(port.time->elapsed_ms, port.time->at.block, port.time->at.of);
+        case News::Step:
+            break;
+    }
+    return step_text(port);
+}
+
+screen::SingleScreen screen_of(const PortState& port) {
+    screen::SingleScreen screen{.model = faces::model_text(port.model),
+                                .version = faces::versions_text(port),
+                                .gauge = gauge_of(port),
+                                .status = status_of(port),
+                                .follow_up = {}};
+    if (port.ending) {
+        screen.status = std::string(updater::ending_text(*port.ending));
+        screen.tone = faces::tone_of(*port.ending);
+        // A device left alone keeps its reason on screen, above what the program waits for now.
+        if (!updater::is_complete(*port.ending)) screen.follow_up = waiting_for_new_device;
+    }
+    return screen;
 }
 
 }  // namespace
 
 std::string percent_text(std::uint16_t index, std::uint16_t count) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(single_percent(index, count)));
-    return text;
+    return faces::percent_text(faces::percent_of(faces::BlockAt{index, count}));
 }
 
-TerminalPresenter::TerminalPresenter(std::string first_status, updater::Notices notices)
-    : notices_(std::move(notices)), first_status_(std::move(first_status)) {
-    resting_ = screen::SingleScreen{.model = "velkar_updater_cli",
-                                    .version = "Waiting for new device.",
-                                    .gauge = {},
-                                    .status = first_status_,
-                                    .follow_up = {}};
-    view_.single = resting_;
-    view_.notices = notices_.lines();
-}
+TerminalPresenter::TerminalPresenter(std::string first_status)
+    : first_status_(std::move(first_status)) {}
 
 void TerminalPresenter::take(const updater::ServiceEvent& event) {
-    std::visit([&](const auto& fact) { on(event.port, event.at, fact); }, event.fact);
-    view_.rows = rows_.rows();
-    view_.single = standing_screen();
+    bench_.take(event);
+    if (auto said = faces::notice_of(event.fact)) notices_.set(said->kind, std::move(said->text));
 }
 
-void TerminalPresenter::notice(updater::Notice kind, std::string text) {
-    notices_.set(kind, std::move(text));
-    view_.notices = notices_.lines();
-}
-
-const screen::SingleScreen& TerminalPresenter::standing_screen() const {
-    if (view_.rows.size() == 1) {
-        if (const auto found = screens_.find(view_.rows.front().port); found != screens_.end())
-            return found->second;
+// With one device plugged its own screen stands, never another's; with none, the screen the last
+// one left (with the folder's news), or the start screen.
+TerminalView TerminalPresenter::view() const {
+    TerminalView view;
+    const auto& ports = bench_.ports();
+    for (const auto& port : ports) {
+        const auto gauge = gauge_of(port);
+        view.rows.push_back(faces::device_row(port, gauge.percent, status_of(port)));
     }
-    return resting_;
-}
-
-void TerminalPresenter::say(const Port& port, std::string text) {
-    rows_.status(port, text);
-    auto& screen = screen_of(port);
-    screen.status = std::move(text);
-    screen.follow_up.clear();
-    screen.tone = updater::RowTone::Neutral;
-}
-
-void TerminalPresenter::progress(const Port& port, double percent, std::string label) {
-    rows_.progress(port, percent);
-    screen_of(port).gauge = screen::GaugeValue{percent, std::move(label)};
-}
-
-void TerminalPresenter::on(const Port& port, Nanos, const updater::Opening& opening) {
-    transfers_.opening(port);
-    rows_.opening(port, opening);
-    // A new device starts from a clean screen.
-    screens_[port] = {};
-    say(port, "Connect to : " + port);
-}
-
-void TerminalPresenter::on(const Port& port, Nanos, const updater::Connected&) {
-    say(port, "Connected");
-}
-
-// The device check's answers are not shown. During the transfer each one is said in words, and
-// the gauge stays with the block the device asked for last: only Complete says it has them all.
-void TerminalPresenter::on(const Port& port, Nanos, const updater::InformationReceived& received) {
-    if (!received.in_transfer) return;
-    say(port, updater::device_reports_text(received.information));
-    if (received.information.mode_update == talvex::system::ModeUpdate::Complete) {
-        progress(port, 100.0, "100");
-    } else {
-        show_asked_block(port);
+    view.notices = notices_.lines();
+    view.count = faces::count_line(bench_.tally());
+    if (ports.size() == 1 && ports.front().step != Step::WaitingForPlace) {
+        view.single = screen_of(ports.front());
+        return view;
     }
-}
-
-void TerminalPresenter::on(const Port& port, Nanos, const updater::Identified& identified) {
-    transfers_.identified(port, identified);
-    rows_.model(port, updater::model_text(identified));
-    screen_of(port).model = updater::model_text(identified);
-}
-
-void TerminalPresenter::on(const Port& port, Nanos, const updater::ImageChosen& image) {
-    const auto text = transfers_.image_chosen(port, image);
-    rows_.versions(port, text);
-    screen_of(port).version = text;
-}
-
-void TerminalPresenter::on(const Port&, Nanos, const updater::LocationAsked&) {}
-
-void TerminalPresenter::on(const Port& port, Nanos, const updater::Located& located) {
-    const auto count = transfers_.block_count(port);
-    if (count == 0) return;
-    const auto percent =
-        std::uint32_t{updater::block_shown(located.location.index_block_next, count)} * 100 / count;
-    say(port, updater::location_text(located.location, count) + " / " + std::to_string(percent));
-}
-
-void TerminalPresenter::on(const Port& port, Nanos, const updater::LocationDone&) {
-    say(port, "Check update location");
-}
-
-void TerminalPresenter::on(const Port& port, Nanos at, const updater::FirstBlock&) {
-    transfers_.first_block(port, at);
-    say(port, "Transfer first block");
-}
-
-void TerminalPresenter::show_asked_block(const Port& port) {
-    const auto asked = transfers_.last_asked(port);
-    if (asked.index == 0 || asked.of == 0) return;
-    progress(port, static_cast<double>(single_percent(asked.index, asked.of)),
-             percent_text(asked.index, asked.of));
-}
-
-// Progress, then the time text, each once more than 70 ms have passed; nothing is shown while
-// the device is still at block 0.
-void TerminalPresenter::on(const Port& port, Nanos at, const updater::Asked& asked) {
-    const auto due = transfers_.asked(port, at, asked);
-    if (asked.index == 0 || asked.of == 0) return;
-    if (due.progress) show_asked_block(port);
-    if (due.time) {
-        say(port, updater::time_text(transfers_.elapsed_ms(port, at), asked.index, asked.of));
+    view.single = bench_.left() ? screen_of(*bench_.left())
+                                : screen::SingleScreen{.model = "velkar_updater_cli",
+                                                       .version = "Waiting for new device.",
+                                                       .gauge = {},
+                                                       .status = first_status_,
+                                                       .follow_up = {}};
+    switch (bench_.resting()) {
+        case faces::Resting::NoImages:
+            view.single.status = faces::no_firmware_files;
+            view.single.follow_up = bench_.folder().empty() ? "" : "Looked in " + bench_.folder();
+            view.single.tone = faces::RowTone::Neutral;
+            break;
+        case faces::Resting::ImagesAgain:
+            view.single.status = first_status_;
+            view.single.follow_up.clear();
+            view.single.tone = faces::RowTone::Neutral;
+            break;
+        case faces::Resting::Start:
+        case faces::Resting::LeftByDevice:
+            break;
     }
-}
-
-void TerminalPresenter::on(const Port& port, Nanos, const updater::Ended& ended) {
-    rows_.ended(port, ended.ending);
-    transfers_.ended(port);
-    auto& screen = screen_of(port);
-    screen.status = std::string(updater::ending_text(ended.ending));
-    screen.tone = updater::tone_of(ended.ending);
-    // A device left alone keeps its reason on screen, above what the program waits for now.
-    screen.follow_up = updater::is_complete(ended.ending) ? "" : waiting_for_new_device;
-}
-
-void TerminalPresenter::on(const Port&, Nanos, const updater::CatalogueRead& read) {
-    folder_ = read.folder;
-}
-
-void TerminalPresenter::on(const Port&, Nanos, const updater::FolderEmpty& folder) {
-    if (folder.empty) {
-        resting_.status = no_firmware_files;
-        resting_.follow_up = folder_.empty() ? "" : "Looked in " + folder_;
-        resting_.tone = updater::RowTone::Neutral;
-    } else if (resting_.status == no_firmware_files) {
-        resting_.status = first_status_;
-        resting_.follow_up.clear();
-    }
-}
-
-void TerminalPresenter::on(const Port&, Nanos, const updater::PortCount&) {}
-
-void TerminalPresenter::on(const Port& port, Nanos, const updater::PortWaiting&) {
-    rows_.waiting(port);
-}
-
-// The screen a device leaves stays up until another device is plugged.
-void TerminalPresenter::on(const Port& port, Nanos, const updater::PortGone&) {
-    rows_.gone(port);
-    if (const auto found = screens_.find(port); found != screens_.end()) {
-        resting_ = std::move(found->second);
-        screens_.erase(found);
-    }
-}
-
-void TerminalPresenter::on(const Port&, Nanos, const updater::RecordsOff& off) {
-    notice(updater::Notice::Records, updater::record::records_off(off.why));
-}
-
-void TerminalPresenter::on(const Port&, Nanos, const updater::RecordsElsewhere& elsewhere) {
-    notice(updater::Notice::Records,
-           updater::record::records_elsewhere(elsewhere.path, elsewhere.why));
-}
-
-void TerminalPresenter::on(const Port&, Nanos, const updater::LabelsOff& off) {
-    notice(updater::Notice::Labels, updater::labels_off(off.why));
+    return view;
 }
 
 }  // namespace cli::presenter

@@ -1,22 +1,24 @@
 #pragma once
 // Everything the terminal program shows, as data: the single-device screen and, from two devices
-// on, the rows of the bench in its place; standing notices on either.
+// on, the rows of the bench in its place; standing notices and the day's count on either.
 
 #include <string>
 #include <vector>
 
+#include "faces/device_rows.hpp"
+#include "faces/rules.hpp"
 #include "screen/cell_grid.hpp"
 #include "screen/screen_layout.hpp"
-#include "updater/device_rows.hpp"
 
 namespace cli::presenter {
 
 struct TerminalView {
     screen::SingleScreen single;
-    std::vector<updater::DeviceRow> rows;
+    std::vector<faces::DeviceRow> rows;
     std::vector<std::string> notices;
+    std::string count;  // "Updated: N  Not updated: M"
 
-    bool bench() const { return rows.size() >= 2; }
+    bool bench() const { return faces::shows_bench(rows.size()); }
     bool operator==(const TerminalView&) const = default;
 };
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "faces/rules.hpp"
+#include "screen/count_line.hpp"
 #include "screen/gauge.hpp"
 #include "screen/notices.hpp"
 #include "screen/rows.hpp"
@@ -45,14 +46,8 @@ std::string_view port_name(std::string_view port) {
     return port;
 }
 
-std::string percent_text(double percent) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", percent);
-    return text;
-}
-
 // A row is called by its socket's label or socket where the bench knows it, else by its port.
-std::array<std::u32string, ColumnCount> cells_of(const updater::DeviceRow& row) {
+std::array<std::u32string, ColumnCount> cells_of(const faces::DeviceRow& row) {
     const std::string_view name = row.place.empty() ? port_name(row.port) : row.place;
     return {to_cells(name), to_cells(row.model), to_cells(row.versions), std::u32string(),
             to_cells(row.status)};
@@ -61,7 +56,7 @@ std::array<std::u32string, ColumnCount> cells_of(const updater::DeviceRow& row) 
 // The name and the model always show, cut past their caps. The versions are shown whole or not
 // at all (a cut version would mislead) and give way first; a line too narrow for a gauge beside
 // the status shows one cell for both.
-Widths fit_columns(const std::vector<updater::DeviceRow>& rows, int line_width) {
+Widths fit_columns(const std::vector<faces::DeviceRow>& rows, int line_width) {
     Widths natural{};
     for (const auto& row : rows) {
         const auto texts = cells_of(row);
@@ -105,12 +100,13 @@ void put_text(CellGrid& grid, int left, int line, int width, const std::u32strin
 // of an ended row, the gauge of a transfer under way, or the status before that. Cells are cut at
 // `right`.
 void draw_progress(CellGrid& grid, int left, int right, int line, const Widths& widths,
-                   const updater::DeviceRow& row, const std::u32string& status) {
+                   const faces::DeviceRow& row, const std::u32string& status) {
     const bool alone = widths[Gauge] == 0;
     if (!alone || (!row.ended && row.percent > 0.0)) {
         const int gauge_width = std::min(alone ? widths[Status] : widths[Gauge], right - left);
         if (gauge_width <= 0) return;
-        draw_gauge(grid, Rect{left, line, gauge_width, 1}, row.percent, percent_text(row.percent));
+        draw_gauge(grid, Rect{left, line, gauge_width, 1}, row.percent,
+                   faces::percent_text(row.percent));
         if (alone) return;
         left += gauge_width + gap;
     }
@@ -119,7 +115,7 @@ void draw_progress(CellGrid& grid, int left, int right, int line, const Widths& 
 }
 
 void draw_row(CellGrid& grid, Rect area, int line, const Widths& widths,
-              const updater::DeviceRow& row) {
+              const faces::DeviceRow& row) {
     const auto texts = cells_of(row);
     const int right = area.left + area.width;
     int left = area.left;
@@ -134,17 +130,17 @@ void draw_row(CellGrid& grid, Rect area, int line, const Widths& widths,
 // The rows that fit `lines`, and the line that counts the others. When some must be left out,
 // the rows that need a hand come first, so none hides behind the count.
 struct InView {
-    std::vector<updater::DeviceRow> rows;
+    std::vector<faces::DeviceRow> rows;
     std::string more;  // empty when every row is shown
     bool more_need_hand = false;
 };
 
-InView in_view(std::vector<updater::DeviceRow> rows, int lines) {
+InView in_view(std::vector<faces::DeviceRow> rows, int lines) {
     if (static_cast<int>(rows.size()) <= lines) return {std::move(rows), {}, false};
     const auto shown = static_cast<std::size_t>(std::max(lines - 1, 0));
-    std::ranges::stable_partition(rows, updater::needs_hand);
+    std::ranges::stable_partition(rows, faces::needs_hand);
     const auto hidden_need_hand =
-        std::count_if(rows.begin() + static_cast<long>(shown), rows.end(), updater::needs_hand);
+        std::count_if(rows.begin() + static_cast<long>(shown), rows.end(), faces::needs_hand);
     std::string more = "+" + std::to_string(rows.size() - shown) + " more";
     if (hidden_need_hand > 0) more += ", " + std::to_string(hidden_need_hand) + " failed";
     rows.resize(shown);
@@ -153,9 +149,10 @@ InView in_view(std::vector<updater::DeviceRow> rows, int lines) {
 
 }  // namespace
 
-CellGrid lay_out_device_rows(Size size, const std::vector<updater::DeviceRow>& rows,
-                             const std::vector<std::string>& notices) {
+CellGrid lay_out_device_rows(Size size, const std::vector<faces::DeviceRow>& rows,
+                             const std::vector<std::string>& notices, const std::string& count) {
     CellGrid grid(size);
+    draw_count_line(grid, margin, count);
     const Rect area = inner_area(grid.size(), margin);
     if (area.width <= 0 || area.height <= 0 || rows.empty()) return grid;
     // The notices take the last lines, one each; the rows keep at least one line.
@@ -168,10 +165,9 @@ CellGrid lay_out_device_rows(Size size, const std::vector<updater::DeviceRow>& r
     for (std::size_t i = 0; i < view.rows.size(); ++i)
         draw_row(grid, area, area.top + static_cast<int>(i), widths, view.rows[i]);
     if (!view.more.empty()) {
-        put_text(
-            grid, area.left, area.top + static_cast<int>(view.rows.size()), area.width,
-            to_cells(view.more),
-            tone_look(view.more_need_hand ? updater::RowTone::Failed : updater::RowTone::Neutral));
+        put_text(grid, area.left, area.top + static_cast<int>(view.rows.size()), area.width,
+                 to_cells(view.more),
+                 tone_look(view.more_need_hand ? faces::RowTone::Failed : faces::RowTone::Neutral));
     }
     return grid;
 }

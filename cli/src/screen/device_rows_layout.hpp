@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "faces/device_rows.hpp"
 #include "screen/cell_grid.hpp"
-#include "updater/device_rows.hpp"
 
 namespace cli::screen {
 
 // When the rows do not all fit, those that need a hand come first and the rest end in a "+N more"
-// line; the notices stand on the last lines.
-CellGrid lay_out_device_rows(Size size, const std::vector<updater::DeviceRow>& rows,
-                             const std::vector<std::string>& notices = {});
+// line; the notices stand on the last lines of the rows' area, the day's `count` on the screen's
+// last line.
+CellGrid lay_out_device_rows(Size size, const std::vector<faces::DeviceRow>& rows,
+                             const std::vector<std::string>& notices = {},
+                             const std::string& count = {});
 
 }  // namespace cli::screen

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "screen/count_line.hpp"
 #include "screen/gauge.hpp"
 #include "screen/notices.hpp"
 #include "screen/paragraph.hpp"
@@ -26,10 +27,11 @@ Rect notice_band(const Rect& first_row) {
 }  // namespace
 
 CellGrid lay_out_screen(Size size, const SingleScreen& screen,
-                        const std::vector<std::string>& notices) {
+                        const std::vector<std::string>& notices, const std::string& count) {
     CellGrid grid(size);
     const auto rows = split_rows(inner_area(grid.size(), margin), row_shares);
     draw_notices(grid, notice_band(rows[0]), notices);
+    draw_count_line(grid, margin, count);
     draw_paragraph(grid, rows[1], screen.model);
     draw_paragraph(grid, rows[2], screen.version);
     draw_gauge(grid, rows[3], screen.gauge.percent, screen.gauge.label);

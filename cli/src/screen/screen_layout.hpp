@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "faces/device_rows.hpp"
 #include "screen/cell_grid.hpp"
-#include "updater/device_rows.hpp"
 
 namespace cli::screen {
 
@@ -25,14 +25,15 @@ struct SingleScreen {
     GaugeValue gauge;
     std::string status;
     std::string follow_up;
-    updater::RowTone tone = updater::RowTone::Neutral;
+    faces::RowTone tone = faces::RowTone::Neutral;
 
     bool operator==(const SingleScreen&) const = default;
 };
 
 // A follow-up line stands right under the status, which then may use the blank row below it.
-// Standing notices take the blank band above the model.
+// Standing notices take the blank band above the model; the day's `count`, the last line.
 CellGrid lay_out_screen(Size size, const SingleScreen& screen,
-                        const std::vector<std::string>& notices = {});
+                        const std::vector<std::string>& notices = {},
+                        const std::string& count = {});
 
 }  // namespace cli::screen

@@ -2,13 +2,13 @@
 
 namespace cli::screen {
 
-Cell tone_look(updater::RowTone tone) {
+Cell tone_look(faces::RowTone tone) {
     switch (tone) {
-        case updater::RowTone::Complete:
+        case faces::RowTone::Complete:
             return Cell{.foreground = Colour::Black, .background = Colour::Green};
-        case updater::RowTone::Failed:
+        case faces::RowTone::Failed:
             return Cell{.bold = true, .reverse = true};
-        case updater::RowTone::Neutral:
+        case faces::RowTone::Neutral:
             break;
     }
     return plain_look;

@@ -4,8 +4,8 @@
 // colours that stays readable (4.5:1) on a dark or a light terminal. No text colour does that on
 // both, so what needs a hand is shown reversed and bold in the terminal's own colours.
 
+#include "faces/device_rows.hpp"
 #include "screen/cell_grid.hpp"
-#include "updater/device_rows.hpp"
 
 namespace cli::screen {
 
@@ -14,7 +14,7 @@ constexpr Cell plain_look{};
 
 // An outcome: black on green when complete, reversed and bold when the device needs a hand,
 // plain otherwise.
-Cell tone_look(updater::RowTone tone);
+Cell tone_look(faces::RowTone tone);
 
 // A standing notice (records or labels off): bold.
 constexpr Cell notice_look{.bold = true};

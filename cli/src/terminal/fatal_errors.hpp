@@ -1,7 +1,7 @@
 #pragma once
 // Gives the terminal back when the program fails fatally: an exception nobody caught (a failed
 // allocation), an abort or a crash. The signals that end the program in good order are taken by
-// the input thread instead (program_signals.hpp).
+// the input thread instead (the session's signalfd).
 
 namespace cli::terminal {
 

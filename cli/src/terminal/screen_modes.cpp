@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "write_all.hpp"
+
 namespace cli::terminal {
 namespace {
 
@@ -16,17 +18,6 @@ constexpr std::string_view mouse_capture_on =
 constexpr std::string_view mouse_capture_off =
     "\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr std::string_view show_cursor = "\x1b[?25h";
-
-// Writes everything at once: the terminal gets no buffered remainder to flush later.
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 talvex::Result<void> leave(int fd) {
     if (!write_all(fd, leave_alternate_screen)) return system_error("leaving the alternate screen");

@@ -5,7 +5,7 @@
 namespace gui::presenter {
 namespace {
 
-std::string row_text(const updater::DeviceRow& row) {
+std::string row_text(const faces::DeviceRow& row) {
     return row.port + " | " + row.model + " | " + row.versions + " | " +
            std::to_string(static_cast<std::int64_t>(row.percent * 1000.0 + 0.5)) + " | " +
            row.status + (row.ended ? " | ended" : "");
@@ -27,6 +27,8 @@ std::string describe(const PageCall& call) {
                 return "onStatus(" + c.text + ")";
             } else if constexpr (std::is_same_v<C, ShowNotices>) {
                 return "onNotices(" + c.text + ")";
+            } else if constexpr (std::is_same_v<C, ShowCount>) {
+                return "onCount(" + c.text + ")";
             } else if constexpr (std::is_same_v<C, ShowRows>) {
                 std::string text = "onDevices(";
                 for (std::size_t i = 0; i < c.rows.size(); ++i) {

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "updater/device_rows.hpp"
+#include "faces/device_rows.hpp"
 
 namespace gui::presenter {
 
@@ -32,20 +32,24 @@ struct ShowNotices {  // onNotices: the standing notices, one a line; empty for 
     std::string text;
     bool operator==(const ShowNotices&) const = default;
 };
+struct ShowCount {  // onCount: the day's count line
+    std::string text;
+    bool operator==(const ShowCount&) const = default;
+};
 // onDevices: the whole table of a bench; fewer than two rows put the single view back.
 struct ShowRows {
-    std::vector<updater::DeviceRow> rows;
+    std::vector<faces::DeviceRow> rows;
     bool operator==(const ShowRows&) const = default;
 };
 // onDeviceRow: one row of the table shown, the others as they are.
 struct ShowRow {
     std::size_t index = 0;
-    updater::DeviceRow row;
+    faces::DeviceRow row;
     bool operator==(const ShowRow&) const = default;
 };
 
-using PageCall =
-    std::variant<ShowModel, ShowVersion, ShowProgress, ShowStatus, ShowNotices, ShowRows, ShowRow>;
+using PageCall = std::variant<ShowModel, ShowVersion, ShowProgress, ShowStatus, ShowNotices,
+                              ShowCount, ShowRows, ShowRow>;
 
 // "onStatus(Update Complete)", "onDeviceRow(1, ttyUSB1)": a call as a line, for tests and traces.
 std::string describe(const PageCall& call);

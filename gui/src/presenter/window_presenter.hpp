@@ -1,21 +1,27 @@
 #pragma once
-// The window program's words for the engine's facts: a pure fold of each event into the page it
-// wants shown and the console trace. The program's own thread takes the page calls at its own
-// pace (about 30 times a second): each take gives only what changed since the last.
+// The window program's view of the bench: the facts folded into one `faces::Bench` at the
+// window's own report pace, worded into the page it wants shown, and each fact worded into the
+// console trace as it is folded. The program's own thread takes the page calls at its own pace
+// (about 30 times a second): each take gives only what changed since the last.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "faces/bench.hpp"
+#include "faces/notices.hpp"
 #include "presenter/page_calls.hpp"
-#include "presenter/trace_runs.hpp"
-#include "updater/bench_rows.hpp"
-#include "updater/notices.hpp"
-#include "updater/port_transfers.hpp"
+#include "presenter/trace_view.hpp"
 #include "updater/service_events.hpp"
 
 namespace gui::presenter {
+
+// The window's report pace: progress every 182 ms and the time text every 1000 ms on the
+// engine's clock; the block named in the location window, and block 0, show on the bar too.
+inline constexpr faces::ReportRule window_reports{.pace = {182, 1000},
+                                                  .located_moves_bar = true,
+                                                  .block_zero_shown = true,
+                                                  .device_word_moves_bar = false};
 
 // The single view's lines, as the page functions set them.
 struct SingleLines {
@@ -27,12 +33,13 @@ struct SingleLines {
     bool operator==(const SingleLines&) const = default;
 };
 
-// What the page shows: the single view, the rows of a bench, and the standing notices (one a
-// line).
+// What the page shows: the single view, the rows of a bench, the standing notices (one a line)
+// and the day's count.
 struct PageState {
     SingleLines single;
-    std::vector<updater::DeviceRow> rows;
+    std::vector<faces::DeviceRow> rows;
     std::string notices;
+    std::string count;
 
     bool operator==(const PageState&) const = default;
 };
@@ -43,12 +50,11 @@ std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count);
 
 class WindowPresenter {
 public:
-    // `notices`: what is off from the start.
-    explicit WindowPresenter(updater::Notices notices = {}) : notices_(std::move(notices)) {}
+    WindowPresenter();
 
     void take(const updater::ServiceEvent& event);
     // Records or labels are off: said on the page from now on, whichever view it shows.
-    void notice(updater::Notice kind, std::string text) { notices_.set(kind, std::move(text)); }
+    void notice(faces::Notice kind, std::string text) { notices_.set(kind, std::move(text)); }
     // The trace lines to write since the last take, in order.
     std::vector<std::string> take_trace();
     // The page calls that bring the page from what it shows to what it should show.
@@ -58,52 +64,16 @@ public:
 
     // What the page should show now.
     PageState wanted() const;
+    const faces::Bench& bench() const { return bench_; }
 
 private:
-    using Port = std::string;
-    using Nanos = talvex::clock::Nanos;
+    void rows_calls(const std::vector<faces::DeviceRow>& wanted, std::vector<PageCall>& calls);
 
-    void on(const Port& port, Nanos at, const updater::Opening& opening);
-    void on(const Port& port, Nanos at, const updater::Connected& connected);
-    void on(const Port& port, Nanos at, const updater::InformationReceived& received);
-    void on(const Port& port, Nanos at, const updater::Identified& identified);
-    void on(const Port& port, Nanos at, const updater::ImageChosen& image);
-    void on(const Port& port, Nanos at, const updater::LocationAsked& asked);
-    void on(const Port& port, Nanos at, const updater::Located& located);
-    void on(const Port& port, Nanos at, const updater::LocationDone& done);
-    void on(const Port& port, Nanos at, const updater::FirstBlock& first);
-    void on(const Port& port, Nanos at, const updater::Asked& asked);
-    void on(const Port& port, Nanos at, const updater::Ended& ended);
-    void on(const Port& port, Nanos at, const updater::CatalogueRead& read);
-    void on(const Port& port, Nanos at, const updater::FolderEmpty& folder);
-    void on(const Port& port, Nanos at, const updater::PortCount& count);
-    void on(const Port& port, Nanos at, const updater::PortWaiting& waiting);
-    void on(const Port& port, Nanos at, const updater::PortGone& gone);
-    void on(const Port& port, Nanos at, const updater::RecordsOff& off);
-    void on(const Port& port, Nanos at, const updater::RecordsElsewhere& elsewhere);
-    void on(const Port& port, Nanos at, const updater::LabelsOff& off);
-
-    void trace(const Port& port, std::string line);
-    void status(const Port& port, std::string text);
-    void progress(const Port& port, std::int64_t thousandths);
-    void rows_calls(std::vector<PageCall>& calls);
-    // With one device plugged the single view shows its lines, never another's; with none, the
-    // lines the last one left, or the start's.
-    const SingleLines& standing() const;
-    // The notices one a line, as the page shows them.
-    std::string notices_text() const;
-
-    // The single view's lines of each device and of none; the rows are the bench's, copied only
-    // when the page is told, not at every event.
-    std::map<Port, SingleLines> devices_;
-    SingleLines resting_;
-    updater::Notices notices_;
+    faces::Bench bench_{window_reports};
+    faces::Notices notices_;
     PageState shown_;
     bool rows_shown_ = false;  // the page shows the bench's rows in place of the single view
-    updater::BenchRows rows_;
-    updater::PortTransfers transfers_{updater::PaceRule{182, 1000}};
-    TraceRuns runs_;
-    std::vector<std::string> trace_;
+    TraceView trace_;
 };
 
 }  // namespace gui::presenter

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <variant>
 
 #include "updater/service_events.hpp"
 #include "updater/service_record.hpp"
@@ -19,6 +20,11 @@ public:
 
     // Takes every event, in the order the queue gave them; facts of no service are passed over.
     void take(const ServiceEvent& event);
+    // Whether the record reads this fact: a batch without one (progress alone) can skip it.
+    static bool reads(const Fact& fact) {
+        return std::holds_alternative<Opening>(fact) || std::holds_alternative<Identified>(fact) ||
+               std::holds_alternative<ImageChosen>(fact) || std::holds_alternative<Ended>(fact);
+    }
 
 private:
     struct Open {

@@ -3,6 +3,7 @@
 // from their --log option, or else the system's log folder, or else the user's state folder;
 // and, without --log, one journal entry per served device too.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,8 @@ namespace updater::record {
 
 // One line of the record, newline included.
 std::string to_json_line(const ServiceRecord& record);
+// A time as the record writes it: "2026-12-18T09:52:02Z".
+std::string iso8601_utc(std::chrono::system_clock::time_point time);
 
 // Where a record may go, best first: the --log file alone when given; else the system's log
 // file, then the one under $XDG_STATE_HOME (default ~/.local/state). Empty values count as unset.
@@ -71,6 +74,11 @@ struct Stamp {
     std::string program_version;
 };
 
+// This program on this host, as every record of it is stamped.
+Stamp program_stamp(std::string_view program, std::string_view program_version);
+// The record as the file and the journal get it: `record` with the stamp's fields.
+ServiceRecord stamped(ServiceRecord record, const Stamp& stamp);
+
 // What both programs show when records are not kept: "Update records are off: " and why.
 std::string records_off(const std::string& why);
 // What both programs show when records go to a later place than the first: "Update records go
@@ -93,13 +101,18 @@ public:
     std::optional<std::string> off() const;
     // The records_elsewhere text when the file is not the first place; empty when it is.
     std::optional<std::string> elsewhere() const;
+    // Why records went off, unworded; empty while they are kept.
+    std::optional<std::string> off_why() const;
+    // Where the lines go, and why the first place was passed over when it was.
+    const std::string& path() const { return file_.path(); }
+    const std::optional<std::string>& first_refused() const { return file_.first_refused(); }
 
 private:
     RecordFile file_;
     const Stamp stamp_;
     const JournalSend journal_;
     mutable std::mutex mutex_;
-    std::optional<std::string> off_;
+    std::optional<std::string> off_why_;
 };
 
 // The record sink for a program's --log option and its environment; an error tells why records

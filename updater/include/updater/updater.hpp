@@ -1,9 +1,8 @@
 #pragma once
 // The update engine shared by both programs. It serves each newly plugged port on a thread of its
 // own and tells what happens only as facts pushed into the program's event queue; each program
-// words them itself. The terminal program runs `start` then `run` on an engine thread; the window
-// program runs `start` as its page loads and `run` on an engine thread. Both join that thread,
-// and call `stop` from wherever they learn that they end.
+// words them itself. Both programs run it through their session (shell/): `start`, then `run`,
+// on the session's engine thread, which the session joins after `stop`.
 
 #include <memory>
 
@@ -21,8 +20,7 @@ public:
 
     // Reads the firmware folder (watching it from now on) and notes the ports present now, which
     // are never served. Emits CatalogueRead, and FolderEmpty{true} when it holds no image. True
-    // when it holds images. Called once, before run (the window program calls it from
-    // exec_task).
+    // when it holds images. Called once, before run, on the same thread.
     bool start(EventQueue& events);
     // Serves newly plugged ports, up to 16 at once (more wait: PortWaiting), until stop(); emits
     // the idle facts (FolderEmpty, PortCount, PortWaiting, PortGone) and every service's facts.

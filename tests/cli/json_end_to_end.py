@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""velkar_updater_cli --json serving four simulated devices plugged in through the plug-in
+harness, read by a JSON parser: every line is strict UTF-8 JSON, each device's facts come in
+order, and SIGTERM mid-transfer ends the program with every cut device's ended and record lines.
+Runs inside `plug-harness run`: argv = updater, devsim, mkimage."""
+
+import json
+import os
+import selectors
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+UPDATER, DEVSIM, MKIMAGE = sys.argv[1:4]
+HARNESS = os.environ["PLUG_HARNESS"]
+PORTS = [f"/dev/ttyUSB{n}" for n in range(4)]
+# A loaded machine stretches every step; this bounds each wait, never paces the test.
+LIMIT_S = 120
+
+
+class Stream:
+    """The program's standard output, one parsed object per line."""
+
+    def __init__(self, process):
+        self.process = process
+        self.pending = b""
+        self.lines = []
+        self.selector = selectors.DefaultSelector()
+        self.selector.register(process.stdout, selectors.EVENT_READ)
+        self.closed = False
+
+    def read_some(self, deadline):
+        if not self.selector.select(max(0.0, deadline - time.monotonic())):
+            return
+        chunk = os.read(self.process.stdout.fileno(), 65536)
+        if not chunk:
+            self.closed = True
+            return
+        self.pending += chunk
+        *whole, self.pending = self.pending.split(b"\n")
+        for raw in whole:
+            # Strict: a byte that is not UTF-8 fails the test here.
+            self.lines.append(json.loads(raw.decode("utf-8", errors="strict")))
+
+    def wait_for(self, done, what):
+        deadline = time.monotonic() + LIMIT_S
+        while not done(self.lines):
+            if self.closed or time.monotonic() > deadline:
+                raise AssertionError(f"never came: {what}; last lines: {self.lines[-5:]}")
+            self.read_some(deadline)
+
+    def read_to_end(self):
+        deadline = time.monotonic() + LIMIT_S
+        while not self.closed:
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not end")
+            self.read_some(deadline)
+
+
+def of_port(lines, port, event=None):
+    return [l for l in lines if l.get("port") == port and (event is None or l["event"] == event)]
+
+
+def main():
+    folder = tempfile.mkdtemp()
+    firmware = os.path.join(folder, "firmware")
+    os.mkdir(firmware)
+    image = os.path.join(firmware, "p5.bin")
+    # 4,096 blocks: a paced line takes far longer than the test needs to see them all begin.
+    subprocess.run([MKIMAGE, "--model", "VelkarDroneP5", "--image-version", "21.3.28",
+                    "--size", "65536", image], check=True)
+    record = os.path.join(folder, "updates.jsonl")
+    updater = subprocess.Popen([UPDATER, "--json", "--firmware", firmware, "--log", record],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+    stream = Stream(updater)
+    # The ports present when the folder is read are never served: plug only after it.
+    stream.wait_for(lambda ls: any(l["event"] == "catalogue_read" for l in ls), "catalogue_read")
+
+    devices = [subprocess.Popen([DEVSIM, "--time-limit", "240000", "--version", "21.1.5", image],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+               for _ in PORTS]
+    ptys = [d.stdout.readline().decode().split()[1] for d in devices]
+    plugged = []
+    for port, pty in zip(PORTS, ptys):
+        plugged += [os.path.basename(port), pty]
+    subprocess.run([HARNESS, "plug", *plugged], check=True)
+
+    def all_transferring(lines):
+        return all(any(l["block"] > 0 for l in of_port(lines, p, "progress")) for p in PORTS)
+
+    stream.wait_for(all_transferring, "progress past block 0 on every port")
+    updater.send_signal(signal.SIGTERM)
+    stream.read_to_end()
+    status = updater.wait(LIMIT_S)
+    assert status == 128 + signal.SIGTERM, status
+
+    lines = stream.lines
+    for port in PORTS:
+        events = [l["event"] for l in of_port(lines, port)]
+        # Each fact once, in the order a service tells them; progress in between.
+        told = [e for e in events if e != "progress"]
+        assert told == ["port_appeared", "connected", "identified", "image_chosen", "ended",
+                        "record"], (port, told)
+        appeared = of_port(lines, port, "port_appeared")[0]
+        assert appeared["usb_serial"] == "harness-" + os.path.basename(port), appeared
+        identified = of_port(lines, port, "identified")[0]
+        assert identified["model"] == "VelkarDroneP5" and identified["device_version"] == "21.1.5"
+        chosen = of_port(lines, port, "image_chosen")[0]
+        assert chosen["file"] == image and chosen["version"] == "21.3.28" and chosen["blocks"] == 4096
+        assert len(chosen["sha256"]) == 64
+        progress = of_port(lines, port, "progress")
+        assert all(p["of"] == 4096 and 0 <= p["percent"] <= 100 for p in progress), progress
+        ended = of_port(lines, port, "ended")[0]
+        assert ended["ending"] == "stopped" and ended["completed"] is False, ended
+        line = of_port(lines, port, "record")[0]["record"]
+        assert line["ending"] == "stopped" and line["image_sha256"] == chosen["sha256"], line
+        assert line["program"] == "velkar_updater_cli", line
+
+    # The record file got the same objects.
+    with open(record, encoding="utf-8") as kept:
+        written = sorted((json.loads(l) for l in kept), key=lambda r: r["port"])
+    assert written == sorted((l["record"] for l in lines if l["event"] == "record"),
+                             key=lambda r: r["port"]), written
+
+    for device in devices:
+        device.kill()
+        device.wait()
+    for port in PORTS:
+        subprocess.run([HARNESS, "unplug", os.path.basename(port)], check=False)
+    print("PASS: four devices through --json, cut by SIGTERM with their lines")
+
+
+if __name__ == "__main__":
+    main()
