@@ -49,8 +49,8 @@ constexpr bool is_complete(Ending ending) {
 
 // --- facts of one port's service, in the order a service can emit them ---
 
-// The service has begun: the port is about to be opened. What udev knows of it is asked now,
-// before the device may restart and leave the bus.
+// The service has begun: the port is about to be opened. What udev knew of it was read when the
+// port appeared, before the device could restart and leave the bus.
 struct Opening {
     std::string usb_serial;    // empty where udev does not know the port's USB device
     std::string usb_vendor;    // idVendor, four hexadecimal digits
