@@ -3,11 +3,11 @@
 #include <type_traits>
 #include <variant>
 
+#include "faces/block_shown.hpp"
+#include "faces/notices.hpp"
+#include "faces/rules.hpp"
 #include "json/json_object.hpp"
-#include "presenter/terminal_presenter.hpp"
 #include "talvex/text_escape.hpp"
-#include "updater/block_shown.hpp"
-#include "updater/notices.hpp"
 
 namespace cli::json {
 namespace {
@@ -88,9 +88,10 @@ void JsonLines::take(const ServiceEvent& event) {
                 }
                 progress_at_[event.port] = event.at;
                 line(event_object("progress", event)
-                         .number("block", updater::block_shown(fact.index, fact.of))
+                         .number("block", faces::block_shown(fact.index, fact.of))
                          .number("of", fact.of)
-                         .raw("percent", presenter::percent_text(fact.index, fact.of))
+                         .raw("percent", faces::percent_text(faces::percent_of(
+                                             faces::BlockAt{fact.index, fact.of})))
                          .str());
             } else if constexpr (std::is_same_v<Fact, updater::Ended>) {
                 progress_at_.erase(event.port);
@@ -126,7 +127,7 @@ void JsonLines::take(const ServiceEvent& event) {
             } else if constexpr (std::is_same_v<Fact, updater::LabelsOff>) {
                 line(event_object("labels_off", event)
                          .text("why", fact.why)
-                         .text("text", updater::labels_off(fact.why))
+                         .text("text", faces::labels_off(fact.why))
                          .str());
             }
         },
