@@ -55,9 +55,7 @@ std::int64_t progress_thousandths(std::uint16_t index, std::uint16_t count) {
 }
 
 // The page starts with no device and nothing counted.
-WindowPresenter::WindowPresenter() {
-    shown_.count = faces::count_line({});
-}
+WindowPresenter::WindowPresenter() { shown_.count = faces::count_line({}); }
 
 void WindowPresenter::take(const updater::ServiceEvent& event) {
     bench_.take(event);
