@@ -109,7 +109,8 @@ def main():
         identified = of_port(lines, port, "identified")[0]
         assert identified["model"] == "VelkarDroneP5" and identified["device_version"] == "21.1.5"
         chosen = of_port(lines, port, "image_chosen")[0]
-        assert chosen["file"] == image and chosen["version"] == "21.3.28" and chosen["blocks"] == 4096
+        assert chosen["file"] == image and chosen["version"] == "21.3.28", chosen
+        assert chosen["blocks"] == 4096, chosen
         assert len(chosen["sha256"]) == 64
         progress = of_port(lines, port, "progress")
         assert all(p["of"] == 4096 and 0 <= p["percent"] <= 100 for p in progress), progress
@@ -131,7 +132,8 @@ def main():
     for port in PORTS:
         subprocess.run([HARNESS, "unplug", os.path.basename(port)], check=False)
     reader_gone_ends_it(firmware, os.path.join(folder, "other.jsonl"))
-    print("PASS: four devices through --json, cut by SIGTERM with their lines; a closed output ends it")
+    print("PASS: four devices through --json, cut by SIGTERM with their lines; "
+          "a closed output ends it")
 
 
 def reader_gone_ends_it(firmware, record):
