@@ -2,7 +2,8 @@
 """velkar_updater_cli --json serving four simulated devices plugged in through the plug-in
 harness, read by a JSON parser: every line is strict UTF-8 JSON, each device's facts come in
 order, and SIGTERM mid-transfer ends the program with every cut device's ended and record lines.
-Runs inside `plug-harness run`: argv = updater, devsim, mkimage."""
+Then a reader that goes away ends the program too. Runs inside `plug-harness run`: argv =
+updater, devsim, mkimage."""
 
 import json
 import os
@@ -108,7 +109,8 @@ def main():
         identified = of_port(lines, port, "identified")[0]
         assert identified["model"] == "VelkarDroneP5" and identified["device_version"] == "21.1.5"
         chosen = of_port(lines, port, "image_chosen")[0]
-        assert chosen["file"] == image and chosen["version"] == "21.3.28" and chosen["blocks"] == 4096
+        assert chosen["file"] == image and chosen["version"] == "21.3.28", chosen
+        assert chosen["blocks"] == 4096, chosen
         assert len(chosen["sha256"]) == 64
         progress = of_port(lines, port, "progress")
         assert all(p["of"] == 4096 and 0 <= p["percent"] <= 100 for p in progress), progress
@@ -129,7 +131,21 @@ def main():
         device.wait()
     for port in PORTS:
         subprocess.run([HARNESS, "unplug", os.path.basename(port)], check=False)
-    print("PASS: four devices through --json, cut by SIGTERM with their lines")
+    reader_gone_ends_it(firmware, os.path.join(folder, "other.jsonl"))
+    print("PASS: four devices through --json, cut by SIGTERM with their lines; "
+          "a closed output ends it")
+
+
+def reader_gone_ends_it(firmware, record):
+    """Standard output closed under it (EPIPE): the program ends by itself, with status 0."""
+    updater = subprocess.Popen([UPDATER, "--json", "--firmware", firmware, "--log", record],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+    stream = Stream(updater)
+    stream.wait_for(lambda ls: any(l["event"] == "catalogue_read" for l in ls), "catalogue_read")
+    stream.selector.unregister(updater.stdout)
+    updater.stdout.close()
+    status = updater.wait(LIMIT_S)
+    assert status == 0, status
 
 
 if __name__ == "__main__":

@@ -5,8 +5,8 @@
 
 #include "faces/block_shown.hpp"
 #include "faces/notices.hpp"
+#include "faces/rules.hpp"
 #include "json/json_object.hpp"
-#include "presenter/terminal_presenter.hpp"
 #include "talvex/text_escape.hpp"
 
 namespace cli::json {
@@ -90,7 +90,8 @@ void JsonLines::take(const ServiceEvent& event) {
                 line(event_object("progress", event)
                          .number("block", faces::block_shown(fact.index, fact.of))
                          .number("of", fact.of)
-                         .raw("percent", presenter::percent_text(fact.index, fact.of))
+                         .raw("percent", faces::percent_text(faces::percent_of(
+                                             faces::BlockAt{fact.index, fact.of})))
                          .str());
             } else if constexpr (std::is_same_v<Fact, updater::Ended>) {
                 progress_at_.erase(event.port);
