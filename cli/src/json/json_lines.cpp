@@ -3,11 +3,11 @@
 #include <type_traits>
 #include <variant>
 
+#include "faces/block_shown.hpp"
+#include "faces/notices.hpp"
 #include "json/json_object.hpp"
 #include "presenter/terminal_presenter.hpp"
 #include "talvex/text_escape.hpp"
-#include "faces/block_shown.hpp"
-#include "faces/notices.hpp"
 
 namespace cli::json {
 namespace {
@@ -122,6 +122,11 @@ void JsonLines::take(const ServiceEvent& event) {
                          .text("path", fact.path)
                          .text("why", fact.why)
                          .text("text", updater::record::records_elsewhere(fact.path, fact.why))
+                         .str());
+            } else if constexpr (std::is_same_v<Fact, updater::MetricsOff>) {
+                line(event_object("metrics_off", event)
+                         .text("why", fact.why)
+                         .text("text", faces::metrics_off(fact.why))
                          .str());
             } else if constexpr (std::is_same_v<Fact, updater::LabelsOff>) {
                 line(event_object("labels_off", event)
