@@ -1,0 +1,39 @@
+// The writer's metrics view: a file that cannot be written is told once per reason, not at each
+// write tried.
+
+#include "metrics_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <variant>
+
+#include "service_script.hpp"
+
+namespace shell {
+namespace {
+
+using namespace updater_test;
+
+std::size_t metrics_off_told(updater::EventQueue& queue) {
+    const auto events = queue.take_all();
+    return static_cast<std::size_t>(std::ranges::count_if(events, [](const auto& event) {
+        return std::holds_alternative<updater::MetricsOff>(event.fact);
+    }));
+}
+
+TEST(MetricsView, AFileThatCannotBeWrittenIsToldOncePerReason) {
+    updater::EventQueue queue;
+    MetricsView view(metrics::MetricsFile("/proc/velkar/m.prom"), "velkar_updater_cli", "0.2.0");
+    // The first write is due at once: it tells the line the bench is there.
+    view.write_if_due(queue);
+    EXPECT_EQ(metrics_off_told(queue), 1U);
+    // A service that ends makes the file due at once again; it fails for the same reason.
+    view.take(ServiceScript("/dev/ttyUSB0").ended(5, Ending::NoAnswer).events());
+    ASSERT_EQ(view.until_due(), std::chrono::milliseconds(0));
+    view.write_if_due(queue);
+    EXPECT_EQ(metrics_off_told(queue), 0U);
+}
+
+}  // namespace
+}  // namespace shell
