@@ -4,60 +4,21 @@ harness: the file comes to show both services ended complete, passes Prometheus'
 `promtool check metrics`, and a metrics file that cannot be written is said once, as a notice.
 Runs inside `plug-harness run`: argv = updater, devsim, mkimage, promtool."""
 
-import json
 import os
 import re
-import selectors
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 
+from json_stream import LIMIT_S, Stream
+
 UPDATER, DEVSIM, MKIMAGE, PROMTOOL = sys.argv[1:5]
 HARNESS = os.environ["PLUG_HARNESS"]
 PORTS = ["ttyUSB0", "ttyUSB1"]
-# A loaded machine stretches every step; this bounds each wait, never paces the test.
-LIMIT_S = 120
 # How often the file is looked at while the test waits for what it must show.
 LOOK_S = 0.02
-
-
-class Stream:
-    """The program's standard output, one parsed object per line."""
-
-    def __init__(self, process):
-        self.process = process
-        self.pending = b""
-        self.lines = []
-        self.selector = selectors.DefaultSelector()
-        self.selector.register(process.stdout, selectors.EVENT_READ)
-        self.closed = False
-
-    def read_some(self, deadline):
-        if not self.selector.select(max(0.0, deadline - time.monotonic())):
-            return
-        chunk = os.read(self.process.stdout.fileno(), 65536)
-        if not chunk:
-            self.closed = True
-            return
-        self.pending += chunk
-        *whole, self.pending = self.pending.split(b"\n")
-        self.lines += [json.loads(raw) for raw in whole]
-
-    def wait_for(self, event):
-        deadline = time.monotonic() + LIMIT_S
-        while not any(l["event"] == event for l in self.lines):
-            if self.closed or time.monotonic() > deadline:
-                raise AssertionError(f"never came: {event}; last lines: {self.lines[-5:]}")
-            self.read_some(deadline)
-
-    def read_to_end(self):
-        deadline = time.monotonic() + LIMIT_S
-        while not self.closed:
-            if time.monotonic() > deadline:
-                raise AssertionError("the program did not end")
-            self.read_some(deadline)
 
 
 def samples(text):
@@ -105,7 +66,8 @@ def two_devices_served(folder, firmware, image):
     updater = start(folder, firmware, metrics)
     stream = Stream(updater)
     # The ports present when the folder is read are never served: plug only after it.
-    stream.wait_for("catalogue_read")
+    stream.wait_for(lambda ls: any(l["event"] == "catalogue_read" for l in ls),
+                    "catalogue_read")
     devices = [subprocess.Popen([DEVSIM, "--no-pacing", "--version", "21.1.5", image],
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
                for _ in PORTS]
@@ -138,7 +100,7 @@ def two_devices_served(folder, firmware, image):
 def unwritable_file_said_once(folder, firmware):
     updater = start(folder, firmware, os.path.join(folder, "no-such-folder", "m.prom"))
     stream = Stream(updater)
-    stream.wait_for("metrics_off")
+    stream.wait_for(lambda ls: any(l["event"] == "metrics_off" for l in ls), "metrics_off")
     end(updater, stream)
     said = [l for l in stream.lines if l["event"] == "metrics_off"]
     assert len(said) == 1, said
