@@ -9,9 +9,8 @@ import os
 import signal
 import subprocess
 import sys
-import tempfile
 
-from json_stream import LIMIT_S, Stream
+from json_stream import LIMIT_S, Stream, firmware_with_image
 
 UPDATER, DEVSIM, MKIMAGE = sys.argv[1:4]
 HARNESS = os.environ["PLUG_HARNESS"]
@@ -23,13 +22,8 @@ def of_port(lines, port, event=None):
 
 
 def main():
-    folder = tempfile.mkdtemp()
-    firmware = os.path.join(folder, "firmware")
-    os.mkdir(firmware)
-    image = os.path.join(firmware, "p5.bin")
     # 4,096 blocks: a paced line takes far longer than the test needs to see them all begin.
-    subprocess.run([MKIMAGE, "--model", "VelkarDroneP5", "--image-version", "21.3.28",
-                    "--size", "65536", image], check=True)
+    folder, firmware, image = firmware_with_image(MKIMAGE, 65536)
     record = os.path.join(folder, "updates.jsonl")
     updater = subprocess.Popen([UPDATER, "--json", "--firmware", firmware, "--log", record],
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)

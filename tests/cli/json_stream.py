@@ -1,13 +1,28 @@
-"""The standard output of velkar_updater_cli --json, read as the line's automation reads it: one
-strict UTF-8 JSON object a line. Shared by the plug-in tests that drive the program."""
+"""What the plug-in tests that drive velkar_updater_cli --json share: a firmware folder with one
+image, and the program's standard output read as the line's automation reads it, one strict UTF-8
+JSON object a line."""
 
 import json
 import os
 import selectors
+import subprocess
+import tempfile
 import time
 
 # A loaded machine stretches every step; this bounds each wait, never paces the test.
 LIMIT_S = 120
+
+
+def firmware_with_image(mkimage, size):
+    """A new folder holding firmware/p5.bin, a VelkarDroneP5 image 21.3.28 of `size` bytes:
+    returns the folder, the firmware folder and the image."""
+    folder = tempfile.mkdtemp()
+    firmware = os.path.join(folder, "firmware")
+    os.mkdir(firmware)
+    image = os.path.join(firmware, "p5.bin")
+    subprocess.run([mkimage, "--model", "VelkarDroneP5", "--image-version", "21.3.28",
+                    "--size", str(size), image], check=True)
+    return folder, firmware, image
 
 
 class Stream:

@@ -9,10 +9,9 @@ import re
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-from json_stream import LIMIT_S, Stream
+from json_stream import LIMIT_S, Stream, firmware_with_image
 
 UPDATER, DEVSIM, MKIMAGE, PROMTOOL = sys.argv[1:5]
 HARNESS = os.environ["PLUG_HARNESS"]
@@ -108,12 +107,7 @@ def unwritable_file_said_once(folder, firmware):
 
 
 def main():
-    folder = tempfile.mkdtemp()
-    firmware = os.path.join(folder, "firmware")
-    os.mkdir(firmware)
-    image = os.path.join(firmware, "p5.bin")
-    subprocess.run([MKIMAGE, "--model", "VelkarDroneP5", "--image-version", "21.3.28",
-                    "--size", "8192", image], check=True)
+    folder, firmware, image = firmware_with_image(MKIMAGE, 8192)
     two_devices_served(folder, firmware, image)
     unwritable_file_said_once(folder, firmware)
     print("PASS: two devices ended in the metrics file, checked by promtool; off said once")
