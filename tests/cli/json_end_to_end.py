@@ -10,7 +10,7 @@ import signal
 import subprocess
 import sys
 
-from json_stream import LIMIT_S, Stream, firmware_with_image
+from json_stream import LIMIT_S, PROGRAM_ENV, Stream, firmware_with_image
 
 UPDATER, DEVSIM, MKIMAGE = sys.argv[1:4]
 HARNESS = os.environ["PLUG_HARNESS"]
@@ -26,7 +26,7 @@ def main():
     folder, firmware, image = firmware_with_image(MKIMAGE, 65536)
     record = os.path.join(folder, "updates.jsonl")
     updater = subprocess.Popen([UPDATER, "--json", "--firmware", firmware, "--log", record],
-                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, env=PROGRAM_ENV)
     stream = Stream(updater)
     # The ports present when the folder is read are never served: plug only after it.
     stream.wait_for(lambda ls: any(l["event"] == "catalogue_read" for l in ls), "catalogue_read")

@@ -11,6 +11,9 @@ import time
 
 # A loaded machine stretches every step; this bounds each wait, never paces the test.
 LIMIT_S = 120
+# The program's environment: no metrics file unless the test names one with --metrics, so that a
+# test run by hand never writes in the machine's own node_exporter folder.
+PROGRAM_ENV = {**os.environ, "VELKAR_METRICS_FILE": ""}
 
 
 def firmware_with_image(mkimage, size):

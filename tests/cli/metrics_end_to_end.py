@@ -11,7 +11,7 @@ import subprocess
 import sys
 import time
 
-from json_stream import LIMIT_S, Stream, firmware_with_image
+from json_stream import LIMIT_S, PROGRAM_ENV, Stream, firmware_with_image
 
 UPDATER, DEVSIM, MKIMAGE, PROMTOOL = sys.argv[1:5]
 HARNESS = os.environ["PLUG_HARNESS"]
@@ -51,7 +51,7 @@ def wait_for_file(path, holds, what):
 def start(folder, firmware, metrics):
     return subprocess.Popen([UPDATER, "--json", "--firmware", firmware, "--metrics", metrics,
                              "--log", os.path.join(folder, "updates.jsonl")],
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, env=PROGRAM_ENV)
 
 
 def end(updater, stream):
