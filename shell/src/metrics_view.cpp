@@ -13,7 +13,10 @@ std::int64_t now_ms() { return talvex::clock::whole_millis(talvex::clock::steady
 }  // namespace
 
 MetricsView::MetricsView(metrics::MetricsFile file, std::string program, std::string version)
-    : writer_(std::move(file)), program_(std::move(program)), version_(std::move(version)) {}
+    : writer_(std::move(file)), program_(std::move(program)), version_(std::move(version)) {
+    // The first write, due at once, names the program before any fact has come.
+    writer_.offer(metrics::figures_of(bench_, program_, version_));
+}
 
 void MetricsView::take(const std::vector<updater::ServiceEvent>& batch) {
     for (const auto& event : batch) bench_.take(event);

@@ -1,14 +1,18 @@
-// The writer's metrics view: a file that cannot be written is told once per reason, not at each
-// write tried.
+// The writer's metrics view: its first write names the program, and a file that cannot be
+// written is told once per reason, not at each write tried.
 
 #include "metrics_view.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <variant>
 
 #include "service_script.hpp"
+#include "temp_folder.hpp"
 
 namespace shell {
 namespace {
@@ -20,6 +24,20 @@ std::size_t metrics_off_told(updater::EventQueue& queue) {
     return static_cast<std::size_t>(std::ranges::count_if(events, [](const auto& event) {
         return std::holds_alternative<updater::MetricsOff>(event.fact);
     }));
+}
+
+TEST(MetricsView, TheFirstWriteNamesTheProgramBeforeAnyFact) {
+    const talvex::testing_support::TempFolder folder;
+    const auto path = folder.path() / "velkar_updater.prom";
+    updater::EventQueue queue;
+    MetricsView view(metrics::MetricsFile(path), "velkar_updater", "0.2.0");
+    view.write_if_due(queue);
+    std::ifstream written(path);
+    const std::string text((std::istreambuf_iterator<char>(written)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(R"(velkar_updater_build_info{program="velkar_updater",version="0.2.0"} 1)"),
+              std::string::npos)
+        << text;
 }
 
 TEST(MetricsView, AFileThatCannotBeWrittenIsToldOncePerReason) {
