@@ -37,7 +37,7 @@ screen_shows() { tmux_ capture-pane -p -t "$1" | grep -qE "$2"; }
 # sets `pid` to the program's process.
 start_program() {
     tmux_ -f "$work/tmux.conf" new-session -d -s "$1" -x 80 -y 24 \
-        "cd '$work' && exec ./velkar_updater_cli --log updates.jsonl"
+        "cd '$work' && exec ./velkar_updater_cli --log updates.jsonl --metrics metrics.prom"
     for _ in $(seq 50); do
         screen_shows "$1" 'Press any key to exit.' && break
         sleep 0.1

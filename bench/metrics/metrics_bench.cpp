@@ -34,7 +34,7 @@ metrics::LineFigures full_bench() {
                                   std::string(64, 'c')});
     }
     for (int transfer = 0; transfer < 1000; ++transfer) {
-        figures.transfer_seconds.observe(60.0 + transfer % 400);
+        faces::observe(figures.transfer_seconds, 60.0 + transfer % 400);
     }
     figures.devices_in_service = 16;
     figures.devices_waiting = 4;

@@ -21,6 +21,8 @@ void step_to(PortState& port, Step step) {
     port.latest = News::Step;
 }
 
+}  // namespace
+
 void observe(TransferSeconds& histogram, double seconds) {
     for (std::size_t i = 0; i < transfer_seconds_bounds.size(); ++i) {
         if (seconds <= static_cast<double>(transfer_seconds_bounds[i])) {
@@ -29,6 +31,31 @@ void observe(TransferSeconds& histogram, double seconds) {
     }
     histogram.sum_seconds += seconds;
     ++histogram.count;
+}
+
+SocketVerdict socket_verdict(updater::Ending ending) {
+    using updater::Ending;
+    switch (ending) {
+        case Ending::Completed:
+        case Ending::AlreadyComplete:
+            return SocketVerdict::Good;
+        case Ending::ApplicationMode:
+        case Ending::NoImageForModel:
+        case Ending::Stopped:
+            return SocketVerdict::Silent;
+        default:
+            return SocketVerdict::Failed;
+    }
+}
+
+namespace {
+
+void count_streak(std::map<std::string, std::uint32_t>& streaks, const std::string& socket,
+                  updater::Ending ending) {
+    const auto verdict = socket_verdict(ending);
+    if (socket.empty() || verdict == SocketVerdict::Silent) return;
+    auto& streak = streaks[socket];
+    streak = verdict == SocketVerdict::Failed ? streak + 1 : 0;
 }
 
 }  // namespace
@@ -145,7 +172,9 @@ void Bench::count_ended(const PortState* port, const updater::ServiceEvent& even
     const bool complete = updater::is_complete(ended.ending);
     ++(complete ? tally_.updated : tally_.not_updated);
     const auto model = port != nullptr ? port->model : talvex::system::ModelNumber::None;
-    ++tally_.ended[EndedKey{ended.ending, model, port != nullptr ? port->socket : std::string()}];
+    const std::string socket = port != nullptr ? port->socket : std::string();
+    ++tally_.ended[EndedKey{ended.ending, model, socket}];
+    count_streak(tally_.failures_in_a_row, socket, ended.ending);
     tally_.blocks_resent += ended.resends;
     tally_.last_ended = event.wall;
     if (complete && serving(port)) {
@@ -195,6 +224,10 @@ void Bench::on(PortState*, const updater::ServiceEvent&, const updater::RecordsO
 void Bench::on(PortState*, const updater::ServiceEvent&,
                const updater::RecordsElsewhere& elsewhere) {
     records_ = elsewhere;
+}
+
+void Bench::on(PortState*, const updater::ServiceEvent&, const updater::MetricsOff& off) {
+    metrics_off_ = off.why;
 }
 
 void Bench::on(PortState*, const updater::ServiceEvent&, const updater::LabelsOff& off) {

@@ -9,6 +9,10 @@ std::string labels_off(const std::string& why) {
     return "Hub socket labels are off: " + talvex::text::escaped(why);
 }
 
+std::string metrics_off(const std::string& why) {
+    return "Metrics are off: " + talvex::text::escaped(why);
+}
+
 std::optional<NoticeLine> notice_of(const updater::Fact& fact) {
     if (const auto* off = std::get_if<updater::RecordsOff>(&fact)) {
         return NoticeLine{Notice::Records, updater::record::records_off(off->why)};
@@ -16,6 +20,9 @@ std::optional<NoticeLine> notice_of(const updater::Fact& fact) {
     if (const auto* elsewhere = std::get_if<updater::RecordsElsewhere>(&fact)) {
         return NoticeLine{Notice::Records,
                           updater::record::records_elsewhere(elsewhere->path, elsewhere->why)};
+    }
+    if (const auto* off = std::get_if<updater::MetricsOff>(&fact)) {
+        return NoticeLine{Notice::Metrics, metrics_off(off->why)};
     }
     if (const auto* off = std::get_if<updater::LabelsOff>(&fact)) {
         return NoticeLine{Notice::Labels, labels_off(off->why)};

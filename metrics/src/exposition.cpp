@@ -45,18 +45,18 @@ void write_services(std::string& out, const LineFigures& figures) {
         .sample({}, static_cast<double>(figures.blocks_resent));
 }
 
-void write_transfer_seconds(std::string& out, const TransferSeconds& seconds) {
+void write_transfer_seconds(std::string& out, const faces::TransferSeconds& seconds) {
     Family histogram(out, "velkar_updater_transfer_duration_seconds", "histogram",
-                     "Seconds from the first block to the device's Complete, per completed "
-                     "transfer.");
-    std::uint64_t cumulative = 0;
-    for (std::size_t i = 0; i < TransferSeconds::bounds.size(); ++i) {
-        cumulative += seconds.in_bucket[i];
-        histogram.sample("_bucket", {{"le", text::number(TransferSeconds::bounds[i])}},
-                         static_cast<double>(cumulative));
+                     "Seconds from opening a device to its end, per service that ended "
+                     "complete.");
+    for (std::size_t i = 0; i < faces::transfer_seconds_bounds.size(); ++i) {
+        histogram.sample(
+            "_bucket",
+            {{"le", text::number(static_cast<double>(faces::transfer_seconds_bounds[i]))}},
+            static_cast<double>(seconds.bucket_counts[i]));
     }
     histogram.sample("_bucket", {{"le", "+Inf"}}, static_cast<double>(seconds.count));
-    histogram.sample("_sum", {}, seconds.sum);
+    histogram.sample("_sum", {}, seconds.sum_seconds);
     histogram.sample("_count", {}, static_cast<double>(seconds.count));
 }
 

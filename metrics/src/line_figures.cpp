@@ -1,63 +1,45 @@
 #include "metrics/line_figures.hpp"
 
-#include <algorithm>
+#include "talvex/system.hpp"
 
 namespace metrics {
-
-void TransferSeconds::observe(double seconds) {
-    const auto bound = std::lower_bound(bounds.begin(), bounds.end(), seconds);
-    ++in_bucket[static_cast<std::size_t>(bound - bounds.begin())];
-    sum += seconds;
-    ++count;
-}
-
-SocketVerdict socket_verdict(updater::Ending ending) {
-    using updater::Ending;
-    switch (ending) {
-        case Ending::Completed:
-        case Ending::AlreadyComplete:
-            return SocketVerdict::Good;
-        case Ending::ApplicationMode:
-        case Ending::NoImageForModel:
-        case Ending::Stopped:
-            return SocketVerdict::Silent;
-        default:
-            return SocketVerdict::Failed;
-    }
-}
-
 namespace {
 
-void count_series(std::vector<EndedServices>& ended, const EndedService& service) {
-    const auto same = std::find_if(ended.begin(), ended.end(), [&](const EndedServices& series) {
-        return series.ending == service.ending && series.model == service.model &&
-               series.socket == service.socket;
-    });
-    if (same != ended.end()) {
-        ++same->count;
-        return;
-    }
-    ended.push_back({service.ending, service.model, service.socket, 1});
+// A device that never named its model is counted under no model.
+std::string model_name(talvex::system::ModelNumber model) {
+    return model == talvex::system::ModelNumber::None ? std::string()
+                                                      : talvex::system::to_string(model);
 }
 
-void update_streak(std::vector<SocketStreak>& streaks, const EndedService& service) {
-    const auto verdict = socket_verdict(service.ending);
-    if (service.socket.empty() || verdict == SocketVerdict::Silent) return;
-    auto streak = std::find_if(streaks.begin(), streaks.end(), [&](const SocketStreak& known) {
-        return known.socket == service.socket;
-    });
-    if (streak == streaks.end()) streak = streaks.insert(streaks.end(), {service.socket, 0});
-    streak->failures_in_a_row =
-        verdict == SocketVerdict::Failed ? streak->failures_in_a_row + 1 : 0;
+Records records_of(const faces::RecordsState& state) {
+    // Records kept elsewhere are still kept.
+    if (std::holds_alternative<updater::RecordsOff>(state)) return {false, "unwritable"};
+    return {};
 }
 
 }  // namespace
 
-void count_ended(LineFigures& figures, const EndedService& service) {
-    count_series(figures.ended, service);
-    update_streak(figures.streaks, service);
-    if (service.transfer_seconds) figures.transfer_seconds.observe(*service.transfer_seconds);
-    figures.last_ended = service.at;
+LineFigures figures_of(const faces::Bench& bench, const std::string& program,
+                       const std::string& version) {
+    const faces::Tally& tally = bench.tally();
+    LineFigures figures{.program = {program, version},
+                        .devices_in_service = static_cast<std::uint32_t>(faces::in_service(bench)),
+                        .devices_waiting = static_cast<std::uint32_t>(faces::waiting(bench)),
+                        .blocks_resent = tally.blocks_resent,
+                        .transfer_seconds = tally.completed_transfers,
+                        .records = records_of(bench.records()),
+                        .last_ended = tally.last_ended};
+    for (const auto& [key, count] : tally.ended) {
+        figures.ended.push_back({key.ending, model_name(key.model), key.socket, count});
+    }
+    for (const auto& [socket, failures] : tally.failures_in_a_row) {
+        figures.streaks.push_back({socket, failures});
+    }
+    for (const auto& [model, image] : tally.images) {
+        figures.images.push_back(
+            {model_name(model), talvex::system::to_dotted_string(image.version), image.sha256});
+    }
+    return figures;
 }
 
 }  // namespace metrics

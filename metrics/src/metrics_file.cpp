@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "talvex/unique_fd.hpp"
@@ -51,6 +52,10 @@ talvex::Result<void> MetricsFile::replace(std::string_view text) const {
 std::optional<std::filesystem::path> metrics_path(const std::optional<std::string>& option,
                                                   const std::filesystem::path& folder) {
     if (option) return std::filesystem::path(*option);
+    if (const char* chosen = std::getenv("VELKAR_METRICS_FILE")) {
+        if (*chosen == '\0') return std::nullopt;
+        return std::filesystem::path(chosen);
+    }
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::nullopt;

@@ -6,7 +6,8 @@
 namespace shell {
 
 void write_records(updater::channel::Receiver<Batch>& batches, updater::channel::Wakeup& wakeup,
-                   updater::record::RecordSink* sink, updater::EventQueue& queue) {
+                   updater::record::RecordSink* sink, updater::EventQueue& queue,
+                   MetricsView* metrics) {
     updater::record::Recorder recorder(
         sink == nullptr
             ? updater::record::Recorder::Sink()
@@ -16,16 +17,17 @@ void write_records(updater::channel::Receiver<Batch>& batches, updater::channel:
               });
     for (;;) {
         Batch batch;
-        switch (batches.try_recv(batch)) {
-            case updater::channel::RecvStatus::Value:
-                for (const auto& event : batch) recorder.take(event);
-                break;
-            case updater::channel::RecvStatus::Empty:
-                wakeup.wait();
-                break;
-            case updater::channel::RecvStatus::Disconnected:
-                return;
+        const auto status = batches.try_recv(batch);
+        if (status == updater::channel::RecvStatus::Value) {
+            for (const auto& event : batch) recorder.take(event);
+            if (metrics != nullptr) metrics->take(batch);
+            continue;
         }
+        // Every batch sent so far is folded: the file shows them all, the last ones included.
+        if (metrics != nullptr) metrics->write_if_due(queue);
+        if (status == updater::channel::RecvStatus::Disconnected) return;
+        // While devices are served the figures fall due with no batch, once a second.
+        wakeup.wait(metrics != nullptr ? metrics->until_due() : std::nullopt);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "metrics/metrics_file.hpp"
+#include "metrics_view.hpp"
 #include "program_facts.hpp"
 #include "program_version.hpp"
 #include "record_writer.hpp"
@@ -26,6 +28,16 @@ talvex::Result<std::thread> named_thread(const char* name, Work work) {
     } catch (const std::system_error& failure) {
         return talvex::Error{std::string("starting the ") + name + " thread: " + failure.what()};
     }
+}
+
+// What the writer's record or metrics read: the services' steps and the ports' comings and goings
+// (for the devices in service and waiting), and where the records go.
+bool written(const updater::Fact& fact) {
+    return updater::record::Recorder::reads(fact) ||
+           std::holds_alternative<updater::PortWaiting>(fact) ||
+           std::holds_alternative<updater::PortGone>(fact) ||
+           std::holds_alternative<updater::RecordsOff>(fact) ||
+           std::holds_alternative<updater::RecordsElsewhere>(fact);
 }
 
 }  // namespace
@@ -54,9 +66,14 @@ talvex::Result<std::unique_ptr<Session>> Session::open(Setup setup) {
     } else {
         off.emplace_back(updater::RecordsOff{opened.error()});
     }
+    std::unique_ptr<MetricsView> metrics;
+    if (auto path = metrics::metrics_path(setup.options.metrics_file)) {
+        metrics = std::make_unique<MetricsView>(metrics::MetricsFile(std::move(*path)),
+                                                setup.program, command_line::program_version);
+    }
     std::unique_ptr<Session> session(
         new Session(std::move(*signals), std::move(*news), std::move(*writer_wakeup),
-                    std::move(environment), std::move(sink),
+                    std::move(environment), std::move(sink), std::move(metrics),
                     updater::record::program_stamp(setup.program, command_line::program_version)));
     for (auto& fact : off) session->queue_.push(program_fact(std::move(fact)));
     return session;
@@ -65,12 +82,14 @@ talvex::Result<std::unique_ptr<Session>> Session::open(Setup setup) {
 Session::Session(talvex::UniqueFd signals, std::shared_ptr<updater::channel::Wakeup> news,
                  std::shared_ptr<updater::channel::Wakeup> writer_wakeup,
                  updater::Environment environment,
-                 std::shared_ptr<updater::record::RecordSink> sink, updater::record::Stamp stamp)
+                 std::shared_ptr<updater::record::RecordSink> sink,
+                 std::unique_ptr<MetricsView> metrics, updater::record::Stamp stamp)
     : signals_(std::move(signals)),
       news_(std::move(news)),
       queue_(news_),
       engine_(std::move(environment)),
       sink_(std::move(sink)),
+      metrics_(std::move(metrics)),
       stamp_(std::move(stamp)),
       writer_wakeup_(std::move(writer_wakeup)) {}
 
@@ -81,7 +100,7 @@ talvex::Result<void> Session::start() {
     started_ = true;
     auto [to_writer, batches] = updater::channel::make<Batch>(writer_wakeup_);
     auto writer = named_thread("records", [this, batches = std::move(batches)]() mutable {
-        write_records(batches, *writer_wakeup_, sink_.get(), queue_);
+        write_records(batches, *writer_wakeup_, sink_.get(), queue_, metrics_.get());
     });
     if (!writer) return talvex::Error{writer.error()};
     writer_ = std::move(*writer);
@@ -102,9 +121,8 @@ bool Session::take(const View& view) {
         for (const auto& event : batch) view(event);
     }
     // A frame of progress alone leaves the writer asleep.
-    const bool recorded = std::ranges::any_of(batch, [](const updater::ServiceEvent& event) {
-        return updater::record::Recorder::reads(event.fact);
-    });
+    const bool recorded = std::ranges::any_of(
+        batch, [](const updater::ServiceEvent& event) { return written(event.fact); });
     if (to_writer_ && recorded) to_writer_->send(std::move(batch));
     return true;
 }

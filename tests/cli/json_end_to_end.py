@@ -7,57 +7,15 @@ updater, devsim, mkimage."""
 
 import json
 import os
-import selectors
 import signal
 import subprocess
 import sys
-import tempfile
-import time
+
+from json_stream import LIMIT_S, PROGRAM_ENV, Stream, firmware_with_image
 
 UPDATER, DEVSIM, MKIMAGE = sys.argv[1:4]
 HARNESS = os.environ["PLUG_HARNESS"]
 PORTS = [f"/dev/ttyUSB{n}" for n in range(4)]
-# A loaded machine stretches every step; this bounds each wait, never paces the test.
-LIMIT_S = 120
-
-
-class Stream:
-    """The program's standard output, one parsed object per line."""
-
-    def __init__(self, process):
-        self.process = process
-        self.pending = b""
-        self.lines = []
-        self.selector = selectors.DefaultSelector()
-        self.selector.register(process.stdout, selectors.EVENT_READ)
-        self.closed = False
-
-    def read_some(self, deadline):
-        if not self.selector.select(max(0.0, deadline - time.monotonic())):
-            return
-        chunk = os.read(self.process.stdout.fileno(), 65536)
-        if not chunk:
-            self.closed = True
-            return
-        self.pending += chunk
-        *whole, self.pending = self.pending.split(b"\n")
-        for raw in whole:
-            # Strict: a byte that is not UTF-8 fails the test here.
-            self.lines.append(json.loads(raw.decode("utf-8", errors="strict")))
-
-    def wait_for(self, done, what):
-        deadline = time.monotonic() + LIMIT_S
-        while not done(self.lines):
-            if self.closed or time.monotonic() > deadline:
-                raise AssertionError(f"never came: {what}; last lines: {self.lines[-5:]}")
-            self.read_some(deadline)
-
-    def read_to_end(self):
-        deadline = time.monotonic() + LIMIT_S
-        while not self.closed:
-            if time.monotonic() > deadline:
-                raise AssertionError("the program did not end")
-            self.read_some(deadline)
 
 
 def of_port(lines, port, event=None):
@@ -65,16 +23,11 @@ def of_port(lines, port, event=None):
 
 
 def main():
-    folder = tempfile.mkdtemp()
-    firmware = os.path.join(folder, "firmware")
-    os.mkdir(firmware)
-    image = os.path.join(firmware, "p5.bin")
     # 4,096 blocks: a paced line takes far longer than the test needs to see them all begin.
-    subprocess.run([MKIMAGE, "--model", "VelkarDroneP5", "--image-version", "21.3.28",
-                    "--size", "65536", image], check=True)
+    folder, firmware, image = firmware_with_image(MKIMAGE, 65536)
     record = os.path.join(folder, "updates.jsonl")
     updater = subprocess.Popen([UPDATER, "--json", "--firmware", firmware, "--log", record],
-                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, env=PROGRAM_ENV)
     stream = Stream(updater)
     # The ports present when the folder is read are never served: plug only after it.
     stream.wait_for(lambda ls: any(l["event"] == "catalogue_read" for l in ls), "catalogue_read")

@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Updated: 1  Not updated: 1"}),
     talvex::testing_support::CaseName{});
 
-// --- The program's own news: records and labels.
+// --- The program's own news: records, metrics and labels.
 
 TEST(Records, FollowTheLatestFact) {
     Bench bench(every_report);
@@ -320,6 +320,9 @@ TEST(Records, FollowTheLatestFact) {
     EXPECT_FALSE(bench.labels_off());
     bench.take(at_ms(2, "", updater::LabelsOff{"not a regular file"}));
     EXPECT_EQ(bench.labels_off(), "not a regular file");
+    EXPECT_FALSE(bench.metrics_off());
+    bench.take(at_ms(3, "", updater::MetricsOff{"cannot replace /m.prom: Read-only file system"}));
+    EXPECT_EQ(bench.metrics_off(), "cannot replace /m.prom: Read-only file system");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ LineFigures bench_at_rest() {
 
 LineFigures with_transfers(std::vector<double> seconds) {
     auto figures = bench_at_rest();
-    for (const double each : seconds) figures.transfer_seconds.observe(each);
+    for (const double each : seconds) faces::observe(figures.transfer_seconds, each);
     return figures;
 }
 

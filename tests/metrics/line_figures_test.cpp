@@ -1,77 +1,119 @@
+// The figures the metrics file shows, made from the bench folded from tables of facts.
+
 #include "metrics/line_figures.hpp"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "case_name.hpp"
+#include "service_script.hpp"
 
 namespace metrics {
 namespace {
 
-using updater::Ending;
+using namespace updater_test;
+using namespace std::chrono_literals;
 
-// A socket's streak after its services ended in this order.
-struct StreakCase {
-    const char* name;
-    std::vector<Ending> endings;
-    std::uint32_t failures_in_a_row;
+updater::Opening at_socket(std::string socket) {
+    updater::Opening opening;
+    opening.socket = std::move(socket);
+    return opening;
+}
+
+LineFigures figures_after(const std::vector<updater::ServiceEvent>& events) {
+    faces::Bench bench(faces::ReportRule{});
+    for (const auto& event : events) bench.take(event);
+    return figures_of(bench, "velkar_updater_cli", "0.2.0");
+}
+
+LineFigures at_rest() {
+    LineFigures figures;
+    figures.program = {"velkar_updater_cli", "0.2.0"};
+    return figures;
+}
+
+// The wall time of a fact the scripts stamp at `ms`.
+std::chrono::system_clock::time_point wall_at(std::int64_t ms) {
+    return at_ms(ms, "", updater::PortCount{}).wall;
+}
+
+const ImageInUse p5_image{"VelkarDroneP5", "21.3.28", std::string(64, 'a')};
+
+struct FiguresCase {
+    std::string name;
+    std::vector<updater::ServiceEvent> events;
+    LineFigures figures;
 };
+void PrintTo(const FiguresCase& c, std::ostream* out) { *out << c.name; }
 
-class SocketStreaks : public testing::TestWithParam<StreakCase> {};
+FiguresCase nothing_yet() { return {"NothingYet", {}, at_rest()}; }
 
-TEST_P(SocketStreaks, CountFailuresSinceTheLastGoodService) {
-    LineFigures figures;
-    for (const auto ending : GetParam().endings) {
-        count_ended(figures, {ending, "VelkarDroneP5", "1-1.3", std::nullopt, {}});
-    }
-    ASSERT_EQ(figures.streaks.size(), 1U);
-    EXPECT_EQ(figures.streaks[0].socket, "1-1.3");
-    EXPECT_EQ(figures.streaks[0].failures_in_a_row, GetParam().failures_in_a_row);
+FiguresCase one_serving_one_waiting() {
+    auto figures = at_rest();
+    figures.devices_in_service = 1;
+    figures.devices_waiting = 1;
+    figures.images = {p5_image};
+    return {"OneServingOneWaiting",
+            joined({ServiceScript("/dev/ttyUSB0").identified_at(0).first_block_at(2402).events(),
+                    {at_ms(3000, "/dev/ttyUSB1", updater::PortWaiting{})}}),
+            figures};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, SocketStreaks,
-    testing::Values(
-        StreakCase{
-            "three failures", {Ending::NoAnswer, Ending::TimeLimit, Ending::Disconnected}, 3},
-        StreakCase{
-            "a completed one resets",
-            {Ending::NoAnswer, Ending::TimeLimit, Ending::Completed, Ending::FailedToConnect},
-            1},
-        StreakCase{"already complete is good", {Ending::NoAnswer, Ending::AlreadyComplete}, 0},
-        // The technician's device, the folder or the program, not the socket.
-        StreakCase{"silent endings keep the streak",
-                   {Ending::NoAnswer, Ending::ApplicationMode, Ending::NoImageForModel,
-                    Ending::Stopped, Ending::EarlyComplete},
-                   2},
-        StreakCase{
-            "every other failure counts",
-            {Ending::UnknownModel, Ending::PortInUse, Ending::NotCompleted, Ending::EarlyComplete},
-            4}),
-    talvex::testing_support::CaseName());
-
-TEST(CountEnded, KeepsOneSeriesPerEndingModelAndSocket) {
-    using namespace std::chrono_literals;
-    const std::chrono::system_clock::time_point first(1766052000s), last(1766052060s);
-    LineFigures figures;
-    count_ended(figures, {Ending::Completed, "VelkarDroneP5", "1-1.3", 95.0, first});
-    count_ended(figures, {Ending::Completed, "VelkarDroneP5", "1-1.4", 130.0, first});
-    count_ended(figures, {Ending::Completed, "VelkarDroneP5", "1-1.3", 100.0, first});
-    count_ended(figures, {Ending::NoAnswer, "", "", std::nullopt, last});
-
-    ASSERT_EQ(figures.ended.size(), 3U);
-    EXPECT_EQ(figures.ended[0].count, 2U);
-    EXPECT_EQ(figures.ended[1].socket, "1-1.4");
-    EXPECT_EQ(figures.ended[2].ending, Ending::NoAnswer);
-    EXPECT_EQ(figures.transfer_seconds.count, 3U);
-    EXPECT_DOUBLE_EQ(figures.transfer_seconds.sum, 325.0);
-    EXPECT_EQ(figures.transfer_seconds.in_bucket[2], 2U);  // (60, 120]
-    EXPECT_EQ(figures.transfer_seconds.in_bucket[3], 1U);  // (120, 180]
-    EXPECT_EQ(figures.last_ended, last);
-    // A device whose socket is unknown has no streak to count into.
-    EXPECT_EQ(figures.streaks.size(), 2U);
+FiguresCase flashed_at_a_socket() {
+    auto script = ServiceScript("/dev/ttyUSB0", at_socket("1-1.3")).identified_at(0);
+    script.first_block_at(2402).add(95'000, updater::Ended{Ending::Completed, 3});
+    auto figures = at_rest();
+    figures.ended = {{Ending::Completed, "VelkarDroneP5", "1-1.3", 1}};
+    figures.streaks = {{"1-1.3", 0}};
+    figures.blocks_resent = 3;
+    faces::observe(figures.transfer_seconds, 95.0);
+    figures.images = {p5_image};
+    figures.last_ended = wall_at(95'000);
+    return {"FlashedAtASocket", std::move(script).events(), figures};
 }
+
+FiguresCase failed_before_naming_its_model() {
+    auto figures = at_rest();
+    figures.ended = {{Ending::NoAnswer, "", "1-1.4", 2}};
+    figures.streaks = {{"1-1.4", 2}};
+    figures.last_ended = wall_at(20);
+    return {
+        "FailedTwiceBeforeNamingItsModel",
+        joined(
+            {ServiceScript("/dev/ttyUSB0", at_socket("1-1.4")).ended(10, Ending::NoAnswer).events(),
+             ServiceScript("/dev/ttyUSB0", at_socket("1-1.4"))
+                 .ended(20, Ending::NoAnswer)
+                 .events()}),
+        figures};
+}
+
+FiguresCase records_off() {
+    auto figures = at_rest();
+    figures.records = {false, "unwritable"};
+    return {"RecordsOff", {at_ms(0, "", updater::RecordsOff{"disk full"})}, figures};
+}
+
+// Records kept in a later place are kept all the same.
+FiguresCase records_elsewhere() {
+    return {"RecordsElsewhere",
+            {at_ms(0, "", updater::RecordsElsewhere{"/tmp/r.jsonl", "read-only"})},
+            at_rest()};
+}
+
+class FiguresOfBench : public testing::TestWithParam<FiguresCase> {};
+
+TEST_P(FiguresOfBench, ShowWhatTheFactsLeft) {
+    EXPECT_EQ(figures_after(GetParam().events), GetParam().figures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facts, FiguresOfBench,
+                         testing::Values(nothing_yet(), one_serving_one_waiting(),
+                                         flashed_at_a_socket(), failed_before_naming_its_model(),
+                                         records_off(), records_elsewhere()),
+                         talvex::testing_support::CaseName{});
 
 }  // namespace
 }  // namespace metrics

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -91,13 +93,40 @@ TEST(MetricsFile, AReaderNeverSeesAHalfWrittenFile) {
     EXPECT_EQ(torn, 0U) << "of " << reads << " reads";
 }
 
+// Sets VELKAR_METRICS_FILE (or unsets it, given none) for one test, and puts back what was there:
+// the tests run with it set, so that no program they start writes to the machine's own folder.
+class MetricsFileVariable {
+public:
+    explicit MetricsFileVariable(const char* value) {
+        if (const char* before = std::getenv(name)) before_ = before;
+        value == nullptr ? ::unsetenv(name) : ::setenv(name, value, 1);
+    }
+    ~MetricsFileVariable() { before_ ? ::setenv(name, before_->c_str(), 1) : ::unsetenv(name); }
+
+private:
+    static constexpr const char* name = "VELKAR_METRICS_FILE";
+    std::optional<std::string> before_;
+};
+
 TEST(MetricsPath, TheOptionFirstThenTheTextfileFolderWhenWritable) {
+    const MetricsFileVariable unset(nullptr);
     const TempFolder folder;
     EXPECT_EQ(metrics_path(std::string("/tmp/m.prom"), folder.path()), "/tmp/m.prom");
     EXPECT_EQ(metrics_path(std::nullopt, folder.path()), folder.path() / "velkar_updater.prom");
     EXPECT_EQ(metrics_path(std::nullopt, folder.path() / "absent"), std::nullopt);
     std::ofstream(folder.path() / "plain") << "";
     EXPECT_EQ(metrics_path(std::nullopt, folder.path() / "plain"), std::nullopt);
+}
+
+TEST(MetricsPath, TheVariableComesAfterTheOptionAndBeforeTheFolder) {
+    const TempFolder folder;
+    {
+        const MetricsFileVariable chosen("/tmp/chosen.prom");
+        EXPECT_EQ(metrics_path(std::string("/tmp/m.prom"), folder.path()), "/tmp/m.prom");
+        EXPECT_EQ(metrics_path(std::nullopt, folder.path()), "/tmp/chosen.prom");
+    }
+    const MetricsFileVariable empty("");
+    EXPECT_EQ(metrics_path(std::nullopt, folder.path()), std::nullopt);
 }
 
 }  // namespace

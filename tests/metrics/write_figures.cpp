@@ -18,12 +18,14 @@ int main(int argc, char** argv) {
     using updater::Ending;
     metrics::LineFigures figures;
     figures.program = {"velkar_updater_cli", "0.2.0"};
-    const auto now = std::chrono::system_clock::now();
-    metrics::count_ended(figures, {Ending::Completed, "VelkarDroneP5", "1-1.3", 95.5, now});
+    figures.ended = {{Ending::Completed, "VelkarDroneP5", "1-1.3", 1},
+                     {Ending::NoAnswer, "VelkarDroneP5", "1-1.4", 1},
+                     {Ending::TimeLimit, "VelkarDroneP5", "1-1.4", 1},
+                     {Ending::Disconnected, "VelkarDroneP5", "1-1.4", 1}};
     // Three failures in a row at one socket: enough for the line's alert.
-    for (const auto ending : {Ending::NoAnswer, Ending::TimeLimit, Ending::Disconnected}) {
-        metrics::count_ended(figures, {ending, "VelkarDroneP5", "1-1.4", std::nullopt, now});
-    }
+    figures.streaks = {{"1-1.3", 0}, {"1-1.4", 3}};
+    faces::observe(figures.transfer_seconds, 95.5);
+    figures.last_ended = std::chrono::system_clock::now();
     figures.devices_in_service = static_cast<std::uint32_t>(std::stoul(argv[2]));
     figures.images = {{"VelkarDroneP5", "1.4.2", std::string(64, 'a')}};
     const auto written = metrics::MetricsFile(argv[1]).replace(metrics::exposition(figures));

@@ -1,15 +1,17 @@
-// The program shell: what is off comes as the first facts, and stop() returns only once every cut
-// device's record line is in the record file.
+// The program shell: what is off comes as the first facts, stop() returns only once every cut
+// device's record line is in the record file, and the metrics file follows the bench.
 
 #include "shell/session.hpp"
 
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -42,11 +44,13 @@ protected:
         engine_.advance(1s);
     }
 
-    std::unique_ptr<Session> open(std::optional<std::string> log_file) {
+    std::unique_ptr<Session> open(std::optional<std::string> log_file,
+                                  std::optional<std::string> metrics_file = std::nullopt) {
         shell::Setup setup;
         setup.program = "velkar_updater_cli";
         setup.options.firmware_folder = engine_.install.firmware().string();
         setup.options.log_file = std::move(log_file);
+        setup.options.metrics_file = std::move(metrics_file);
         setup.environment = engine_.environment();
         auto session = Session::open(std::move(setup));
         EXPECT_TRUE(session.ok()) << session.error();
@@ -122,6 +126,33 @@ TEST_F(ShellSession, StopReturnsWithEveryCutDeviceRecorded) {
     // A second stop finds nothing left to do.
     session->stop(view_);
     EXPECT_EQ(lines_of(record).size(), ports.size());
+}
+
+// Whether the metrics file holds `line` now.
+bool file_holds(const fs::path& file, const std::string& line) {
+    const auto lines = lines_of(file);
+    return std::ranges::find(lines, line) != lines.end();
+}
+
+// The writer keeps the metrics file in step with the bench with no batch coming: the devices
+// taken into service show within the pace, and the ends that stop brought show once it returns.
+TEST_F(ShellSession, MetricsFileFollowsTheBench) {
+    const fs::path metrics = engine_.install.root() / "velkar_updater.prom";
+    auto session = open(std::nullopt, metrics.string());
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->start());
+    ASSERT_TRUE(
+        take_until(*session, [](const Events& e) { return told<updater::CatalogueRead>(e); }));
+    const std::vector<std::string> ports{"/dev/ttyUSB0", "/dev/ttyUSB1"};
+    engine_.set_ports(ports);
+    // Held links keep both devices in service: the file shows them with no further fact.
+    ASSERT_TRUE(take_until(*session, [&](const Events&) {
+        return file_holds(metrics, "velkar_updater_devices_in_service 2");
+    }));
+    session->stop(view_);
+    EXPECT_TRUE(file_holds(metrics, "velkar_updater_devices_in_service 0"));
+    EXPECT_TRUE(file_holds(metrics, R"(velkar_updater_services_ended_total{ending="stopped",)"
+                                    R"(model="",socket=""} 2)"));
 }
 
 }  // namespace

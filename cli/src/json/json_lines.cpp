@@ -124,6 +124,11 @@ void JsonLines::take(const ServiceEvent& event) {
                          .text("why", fact.why)
                          .text("text", updater::record::records_elsewhere(fact.path, fact.why))
                          .str());
+            } else if constexpr (std::is_same_v<Fact, updater::MetricsOff>) {
+                line(event_object("metrics_off", event)
+                         .text("why", fact.why)
+                         .text("text", faces::metrics_off(fact.why))
+                         .str());
             } else if constexpr (std::is_same_v<Fact, updater::LabelsOff>) {
                 line(event_object("labels_off", event)
                          .text("why", fact.why)

@@ -92,6 +92,7 @@ struct TransferSeconds {
     std::uint64_t count = 0;
     bool operator==(const TransferSeconds&) const = default;
 };
+void observe(TransferSeconds& histogram, double seconds);
 
 struct EndedKey {
     updater::Ending ending = updater::Ending::NotCompleted;
@@ -116,8 +117,15 @@ struct Tally {
     TransferSeconds completed_transfers;  // from opening to the end of each completed service
     std::optional<std::chrono::system_clock::time_point> last_ended;
     std::map<talvex::system::ModelNumber, ImageInUse> images;  // the last chosen per model
+    // Failures one after the other at each hub socket, reset by its next good service.
+    std::map<std::string, std::uint32_t> failures_in_a_row;
     bool operator==(const Tally&) const = default;
 };
+
+// What an ending says of the socket's line. A device in its application or of a model with no
+// image, and a stop by the program, say nothing of the socket: they leave its streak as it is.
+enum class SocketVerdict : std::uint8_t { Good, Failed, Silent };
+SocketVerdict socket_verdict(updater::Ending ending);
 
 struct RecordsOn {
     bool operator==(const RecordsOn&) const = default;
@@ -143,6 +151,8 @@ public:
     bool folder_empty() const { return folder_empty_; }
     const RecordsState& records() const { return records_; }
     const std::optional<std::string>& labels_off() const { return labels_off_; }
+    // Why the metrics file cannot be written; none while it can (or there is none).
+    const std::optional<std::string>& metrics_off() const { return metrics_off_; }
     const Tally& tally() const { return tally_; }
 
 private:
@@ -164,6 +174,7 @@ private:
     void on(PortState* port, const updater::ServiceEvent&, const updater::PortGone&);
     void on(PortState* port, const updater::ServiceEvent&, const updater::RecordsOff&);
     void on(PortState* port, const updater::ServiceEvent&, const updater::RecordsElsewhere&);
+    void on(PortState* port, const updater::ServiceEvent&, const updater::MetricsOff&);
     void on(PortState* port, const updater::ServiceEvent&, const updater::LabelsOff&);
 
     PortState* find(const std::string& port);
@@ -179,6 +190,7 @@ private:
     bool folder_empty_ = false;
     RecordsState records_;
     std::optional<std::string> labels_off_;
+    std::optional<std::string> metrics_off_;
     Tally tally_;
 };
 

@@ -14,18 +14,20 @@
 namespace faces {
 
 // What a notice is about: each kind holds one line, the latest.
-enum class Notice : std::uint8_t { Labels, Records };
+enum class Notice : std::uint8_t { Labels, Records, Metrics };
 
 // What each program says when the hub socket labels cannot be taken, `why` escaped.
 std::string labels_off(const std::string& why);
+// What each program says when the metrics file cannot be written, `why` escaped.
+std::string metrics_off(const std::string& why);
 
 // A notice and its line.
 struct NoticeLine {
     Notice kind = Notice::Records;
     std::string text;
 };
-// The notice line a program's fact says (records off or elsewhere, labels off); none for the
-// other facts.
+// The notice line a program's fact says (records off or elsewhere, metrics or labels off); none
+// for the other facts.
 std::optional<NoticeLine> notice_of(const updater::Fact& fact);
 
 class Notices {
@@ -38,7 +40,7 @@ public:
     bool operator==(const Notices&) const = default;
 
 private:
-    std::array<std::string, 2> texts_;
+    std::array<std::string, 3> texts_;
 };
 
 }  // namespace faces

@@ -51,6 +51,7 @@ void TraceView::take(const updater::ServiceEvent& event, const faces::Bench& ben
                 line({}, "Number of serialport: " + std::to_string(fact.count));
             } else if constexpr (std::is_same_v<F, updater::RecordsOff> ||
                                  std::is_same_v<F, updater::RecordsElsewhere> ||
+                                 std::is_same_v<F, updater::MetricsOff> ||
                                  std::is_same_v<F, updater::LabelsOff>) {
                 line({}, faces::notice_of(fact)->text);
             }

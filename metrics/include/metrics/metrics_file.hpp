@@ -30,8 +30,9 @@ private:
 inline constexpr std::string_view textfile_folder = "/var/lib/prometheus/node-exporter";
 inline constexpr std::string_view file_name = "velkar_updater.prom";
 
-// The option's file when given; otherwise `file_name` in `folder` when that is a folder this
-// process may write in; otherwise none.
+// The option's file when given; otherwise the file VELKAR_METRICS_FILE names when it is set
+// (none when it is set but empty: how tests and trials keep off the machine's own folder);
+// otherwise `file_name` in `folder` when that is a folder this process may write in; else none.
 std::optional<std::filesystem::path> metrics_path(
     const std::optional<std::string>& option,
     const std::filesystem::path& folder = std::filesystem::path(textfile_folder));

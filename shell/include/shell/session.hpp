@@ -23,6 +23,8 @@
 
 namespace shell {
 
+class MetricsView;
+
 // A face's fold of the facts: each fact handed over, in the queue's order.
 using View = std::function<void(const updater::ServiceEvent& event)>;
 
@@ -40,7 +42,8 @@ struct Setup {
 class Session {
 public:
     // Blocks the signals in this thread and every thread started after (so call it before any
-    // other thread starts), opens the record and reads the hub socket labels. What is off is
+    // other thread starts), opens the record, reads the hub socket labels and finds where the
+    // metrics go (--metrics, VELKAR_METRICS_FILE, node_exporter's folder). What is off is
     // queued as the first facts: RecordsOff, RecordsElsewhere, LabelsOff.
     static talvex::Result<std::unique_ptr<Session>> open(Setup setup);
     ~Session();
@@ -72,13 +75,14 @@ private:
     Session(talvex::UniqueFd signals, std::shared_ptr<updater::channel::Wakeup> news,
             std::shared_ptr<updater::channel::Wakeup> writer_wakeup,
             updater::Environment environment, std::shared_ptr<updater::record::RecordSink> sink,
-            updater::record::Stamp stamp);
+            std::unique_ptr<MetricsView> metrics, updater::record::Stamp stamp);
 
     talvex::UniqueFd signals_;
     std::shared_ptr<updater::channel::Wakeup> news_;
     updater::EventQueue queue_;
     updater::Updater engine_;
     std::shared_ptr<updater::record::RecordSink> sink_;  // null: records are off
+    std::unique_ptr<MetricsView> metrics_;               // null: no metrics file
     updater::record::Stamp stamp_;
     std::shared_ptr<updater::channel::Wakeup> writer_wakeup_;
     std::optional<updater::channel::Sender<Batch>> to_writer_;

@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {at_ms(0, "", updater::RecordsOff{"/var/log/x: Permission denied"}),
                    at_ms(0, "", updater::RecordsElsewhere{"/home/a/u.jsonl", "read-only"}),
                    at_ms(0, "", updater::LabelsOff{"no such file"}),
+                   at_ms(0, "", updater::MetricsOff{"cannot replace /m.prom: Read-only"}),
                    at_ms(0, "", updater::FolderEmpty{true})},
                   {std::string(R"({"event":"records_off",)") + start_time +
                        R"(,"why":"/var/log/x: Permission denied",)"
@@ -85,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                        R"("text":"Update records go to /home/a/u.jsonl: read-only"})",
                    std::string(R"({"event":"labels_off",)") + start_time +
                        R"(,"why":"no such file","text":"Hub socket labels are off: no such file"})",
+                   std::string(R"({"event":"metrics_off",)") + start_time +
+                       R"(,"why":"cannot replace /m.prom: Read-only",)"
+                       R"("text":"Metrics are off: cannot replace /m.prom: Read-only"})",
                    std::string(R"({"event":"folder_empty",)") + start_time + R"(,"empty":true})"}},
         LinesCase{"the_engine_inner_steps_are_not_told",
                   {at_ms(0, port, updater::LocationAsked{}),

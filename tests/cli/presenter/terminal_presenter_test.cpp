@@ -414,14 +414,17 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(size.rows);
     });
 
-// Records and labels off said as facts stand as notices, as those handed over at the start do.
-TEST(Notices, FactsOfRecordsAndLabelsOffShowAsTheirLines) {
-    const auto view = fold({at_ms(0, "", updater::LabelsOff{"not a regular file"}),
+// Records, metrics and labels off said as facts stand as notices, as those handed over at the
+// start do.
+TEST(Notices, FactsOfRecordsMetricsAndLabelsOffShowAsTheirLines) {
+    const auto view = fold({at_ms(0, "", updater::MetricsOff{"disk full"}),
+                            at_ms(0, "", updater::LabelsOff{"not a regular file"}),
                             at_ms(1, "", updater::RecordsElsewhere{"/tmp/r.jsonl", "read-only"}),
                             at_ms(2, "", updater::RecordsOff{"disk full"})});
     EXPECT_EQ(view.notices,
               (std::vector<std::string>{"Hub socket labels are off: not a regular file",
-                                        updater::record::records_off("disk full")}));
+                                        updater::record::records_off("disk full"),
+                                        "Metrics are off: disk full"}));
 }
 
 // --- Whole screens at several terminal sizes.

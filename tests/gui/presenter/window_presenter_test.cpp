@@ -224,16 +224,20 @@ TEST(Page, NoFirmwareFilesThenImagesClearTheStatus) {
 }
 
 // The program's own facts are written as the notice lines the page shows.
-TEST(Trace, RecordsAndLabelsOffFactsAreWrittenAsTheirNoticeLines) {
+TEST(Trace, RecordsMetricsAndLabelsOffFactsAreWrittenAsTheirNoticeLines) {
     const auto shown = after_each({at_ms(0, "", updater::LabelsOff{"not a regular file"}),
-                                   at_ms(1, "", updater::RecordsOff{"disk full"})});
+                                   at_ms(1, "", updater::RecordsOff{"disk full"}),
+                                   at_ms(2, "", updater::MetricsOff{"disk full"})});
     EXPECT_EQ(shown.trace,
               (std::vector<std::string>{"Hub socket labels are off: not a regular file",
-                                        updater::record::records_off("disk full")}));
-    EXPECT_EQ(shown.calls, (std::vector<std::string>{
-                               "onNotices(Hub socket labels are off: not a regular file)",
-                               "onNotices(Hub socket labels are off: not a regular file\n" +
-                                   updater::record::records_off("disk full") + ")"}));
+                                        updater::record::records_off("disk full"),
+                                        "Metrics are off: disk full"}));
+    const std::string two = "Hub socket labels are off: not a regular file\n" +
+                            updater::record::records_off("disk full");
+    EXPECT_EQ(shown.calls,
+              (std::vector<std::string>{"onNotices(Hub socket labels are off: not a regular file)",
+                                        "onNotices(" + two + ")",
+                                        "onNotices(" + two + "\nMetrics are off: disk full)"}));
 }
 
 // --- A device that repeats itself writes its line once, and the count when the run ends.

@@ -127,7 +127,7 @@ struct PortWaiting {};
 // The port left the port list once its service had ended (or while it waited).
 struct PortGone {};
 
-// --- facts of the program around the engine (its record and its hub labels) ---
+// --- facts of the program around the engine (its record, its metrics and its hub labels) ---
 
 // The update records cannot be kept: not at the start, or a line could not be written.
 struct RecordsOff {
@@ -138,15 +138,19 @@ struct RecordsElsewhere {
     std::string path;
     std::string why;  // why the first place was passed over
 };
+// The bench's metrics file cannot be written.
+struct MetricsOff {
+    std::string why;
+};
 // The bench's hub socket labels cannot be read.
 struct LabelsOff {
     std::string why;
 };
 
-using Fact =
-    std::variant<Opening, Connected, InformationReceived, Identified, ImageChosen, LocationAsked,
-                 Located, LocationDone, FirstBlock, Asked, Ended, CatalogueRead, FolderEmpty,
-                 PortCount, PortWaiting, PortGone, RecordsOff, RecordsElsewhere, LabelsOff>;
+using Fact = std::variant<Opening, Connected, InformationReceived, Identified, ImageChosen,
+                          LocationAsked, Located, LocationDone, FirstBlock, Asked, Ended,
+                          CatalogueRead, FolderEmpty, PortCount, PortWaiting, PortGone, RecordsOff,
+                          RecordsElsewhere, MetricsOff, LabelsOff>;
 
 struct ServiceEvent {
     std::string port;           // empty for facts of the idle engine that name no port
