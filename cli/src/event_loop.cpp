@@ -9,8 +9,8 @@
 namespace cli {
 namespace {
 
-using updater::channel::Receiver;
-using updater::channel::RecvStatus;
+using shell::channel::Receiver;
+using shell::channel::RecvStatus;
 
 struct PassEnd {
     bool loop_over = false;

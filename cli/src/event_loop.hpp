@@ -10,8 +10,8 @@
 #include "error.hpp"
 #include "input/event.hpp"
 #include "presenter/terminal_presenter.hpp"
+#include "shell/channel.hpp"
 #include "talvex/clock.hpp"
-#include "updater/channel.hpp"
 
 namespace cli {
 
@@ -20,7 +20,7 @@ using DrawView = std::function<talvex::Result<void>(const presenter::TerminalVie
 struct EventLoopParts {
     // Hands every fact the engine queued to the presenter (and, in one message, to the record).
     std::function<void()> take_news;
-    updater::channel::Receiver<input::Event>& input;
+    shell::channel::Receiver<input::Event>& input;
     // Notified by the queue.
     updater::channel::Wakeup& news_wakeup;
     // Notified by the input channel and on a resize: all that wakes the loop between drawings,

@@ -19,7 +19,7 @@
 namespace cli {
 namespace {
 
-namespace channel = updater::channel;
+namespace channel = shell::channel;
 
 // The input thread, told to stop and joined when its owner goes, whatever way the owner leaves.
 class InputThread {

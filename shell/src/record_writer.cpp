@@ -5,7 +5,7 @@
 
 namespace shell {
 
-void write_records(updater::channel::Receiver<Batch>& batches, updater::channel::Wakeup& wakeup,
+void write_records(shell::channel::Receiver<Batch>& batches, updater::channel::Wakeup& wakeup,
                    updater::record::RecordSink* sink, updater::EventQueue& queue,
                    MetricsView* metrics) {
     updater::record::Recorder recorder(
@@ -18,14 +18,14 @@ void write_records(updater::channel::Receiver<Batch>& batches, updater::channel:
     for (;;) {
         Batch batch;
         const auto status = batches.try_recv(batch);
-        if (status == updater::channel::RecvStatus::Value) {
+        if (status == shell::channel::RecvStatus::Value) {
             for (const auto& event : batch) recorder.take(event);
             if (metrics != nullptr) metrics->take(batch);
             continue;
         }
         // Every batch sent so far is folded: the file shows them all, the last ones included.
         if (metrics != nullptr) metrics->write_if_due(queue);
-        if (status == updater::channel::RecvStatus::Disconnected) return;
+        if (status == shell::channel::RecvStatus::Disconnected) return;
         // While devices are served the figures fall due with no batch, once a second.
         wakeup.wait(metrics != nullptr ? metrics->until_due() : std::nullopt);
     }

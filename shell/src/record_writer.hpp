@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "metrics_view.hpp"
-#include "updater/channel.hpp"
+#include "shell/channel.hpp"
 #include "updater/event_queue.hpp"
 #include "updater/update_record.hpp"
 
@@ -17,7 +17,7 @@ using Batch = std::vector<updater::ServiceEvent>;
 
 // Returns once the sending end is gone and every batch sent before has been written.
 // `sink` null: records are off; `metrics` null: there is no metrics file.
-void write_records(updater::channel::Receiver<Batch>& batches, updater::channel::Wakeup& wakeup,
+void write_records(shell::channel::Receiver<Batch>& batches, updater::channel::Wakeup& wakeup,
                    updater::record::RecordSink* sink, updater::EventQueue& queue,
                    MetricsView* metrics);
 

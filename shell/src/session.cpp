@@ -98,7 +98,7 @@ Session::~Session() { stop(); }
 talvex::Result<void> Session::start() {
     if (started_) return {};
     started_ = true;
-    auto [to_writer, batches] = updater::channel::make<Batch>(writer_wakeup_);
+    auto [to_writer, batches] = shell::channel::make<Batch>(writer_wakeup_);
     auto writer = named_thread("records", [this, batches = std::move(batches)]() mutable {
         write_records(batches, *writer_wakeup_, sink_.get(), queue_, metrics_.get());
     });

@@ -21,7 +21,7 @@ namespace cli {
 namespace {
 
 using namespace std::chrono_literals;
-namespace channel = updater::channel;
+namespace channel = shell::channel;
 using input::Event;
 using presenter::TerminalView;
 

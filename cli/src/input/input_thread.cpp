@@ -24,7 +24,7 @@ enum class ReadOutcome { Read, Nothing, Failed };
 class InputLoop {
 public:
     InputLoop(InputSources sources, const talvex::clock::Source& clock,
-              updater::channel::Sender<Event>& events, updater::channel::Wakeup& wakeup)
+              shell::channel::Sender<Event>& events, updater::channel::Wakeup& wakeup)
         : sources_(sources), clock_(clock), events_(events), wakeup_(wakeup) {}
 
     void run() {
@@ -93,7 +93,7 @@ private:
 
     InputSources sources_;
     const talvex::clock::Source& clock_;
-    updater::channel::Sender<Event>& events_;
+    shell::channel::Sender<Event>& events_;
     updater::channel::Wakeup& wakeup_;
     std::string pending_;
     std::int64_t pending_since_ = 0;
@@ -102,7 +102,7 @@ private:
 }  // namespace
 
 void run_input_loop(InputSources sources, const talvex::clock::Source& clock,
-                    updater::channel::Sender<Event>& events, updater::channel::Wakeup& wakeup) {
+                    shell::channel::Sender<Event>& events, updater::channel::Wakeup& wakeup) {
     InputLoop(sources, clock, events, wakeup).run();
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "input/event.hpp"
+#include "shell/channel.hpp"
 #include "talvex/clock.hpp"
-#include "updater/channel.hpp"
 
 namespace cli::input {
 
@@ -19,6 +19,6 @@ struct InputSources {
 
 // Returns after sending a failure, when the main loop is gone, or once `stop` is readable.
 void run_input_loop(InputSources sources, const talvex::clock::Source& clock,
-                    updater::channel::Sender<Event>& events, updater::channel::Wakeup& wakeup);
+                    shell::channel::Sender<Event>& events, updater::channel::Wakeup& wakeup);
 
 }  // namespace cli::input

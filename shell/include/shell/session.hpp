@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "shell/channel.hpp"
 #include "talvex/result.hpp"
 #include "talvex/unique_fd.hpp"
-#include "updater/channel.hpp"
 #include "updater/event_queue.hpp"
 #include "updater/update_record.hpp"
 #include "updater/updater.hpp"
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<MetricsView> metrics_;               // null: no metrics file
     updater::record::Stamp stamp_;
     std::shared_ptr<updater::channel::Wakeup> writer_wakeup_;
-    std::optional<updater::channel::Sender<Batch>> to_writer_;
+    std::optional<shell::channel::Sender<Batch>> to_writer_;
     std::thread writer_;
     std::thread engine_thread_;
     bool started_ = false;

@@ -24,7 +24,7 @@ namespace cli::input {
 namespace {
 
 using namespace std::chrono_literals;
-namespace channel = updater::channel;
+namespace channel = shell::channel;
 using talvex::UniqueFd;
 
 // A pseudo-terminal in raw mode with the input thread reading its far end.

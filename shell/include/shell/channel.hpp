@@ -11,7 +11,9 @@
 
 #include "updater/wakeup.hpp"
 
-namespace updater::channel {
+namespace shell::channel {
+
+using updater::channel::Wakeup;
 
 enum class RecvStatus { Value, Empty, Disconnected };
 
@@ -125,4 +127,4 @@ std::pair<Sender<T>, Receiver<T>> make(std::shared_ptr<Wakeup> wakeup = nullptr)
     return {Sender<T>(state), Receiver<T>(state)};
 }
 
-}  // namespace updater::channel
+}  // namespace shell::channel

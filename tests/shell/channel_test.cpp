@@ -1,4 +1,4 @@
-#include "updater/channel.hpp"
+#include "shell/channel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 namespace {
 
-using updater::channel::RecvStatus;
+using shell::channel::RecvStatus;
 
 TEST(Channel, KeepsOrderAndDeliversWhatWasSentBeforeTheSenderLeft) {
-    auto [sender, receiver] = updater::channel::make<std::string>();
+    auto [sender, receiver] = shell::channel::make<std::string>();
     for (const char* text : {"Connect to : /dev/ttyUSB0", "Connected", "Update Complete"}) {
         ASSERT_TRUE(sender.send(text));
     }
@@ -25,25 +25,25 @@ TEST(Channel, KeepsOrderAndDeliversWhatWasSentBeforeTheSenderLeft) {
 }
 
 TEST(Channel, EmptyIsNotDisconnected) {
-    auto [sender, receiver] = updater::channel::make<int>();
+    auto [sender, receiver] = shell::channel::make<int>();
     int value = 0;
     EXPECT_EQ(receiver.try_recv(value), RecvStatus::Empty);
 }
 
 TEST(Channel, SendFailsOnceTheReceiverIsGoneEvenByAssignment) {
-    auto [sender, receiver] = updater::channel::make<std::string>();
-    receiver = updater::channel::make<std::string>().second;
+    auto [sender, receiver] = shell::channel::make<std::string>();
+    receiver = shell::channel::make<std::string>().second;
     EXPECT_FALSE(sender.send("Connected"));
 
-    auto [other_sender, other_receiver] = updater::channel::make<std::string>();
+    auto [other_sender, other_receiver] = shell::channel::make<std::string>();
     { auto gone = std::move(other_receiver); }
     EXPECT_FALSE(other_sender.send("Connected"));
 }
 
 TEST(Channel, OneWakeupServesSeveralChannelsWithoutSpinning) {
     auto wakeup = updater::channel::Wakeup::create().value();
-    auto [text_sender, text_receiver] = updater::channel::make<std::string>(wakeup);
-    auto [number_sender, number_receiver] = updater::channel::make<int>(wakeup);
+    auto [text_sender, text_receiver] = shell::channel::make<std::string>(wakeup);
+    auto [number_sender, number_receiver] = shell::channel::make<int>(wakeup);
     EXPECT_FALSE(wakeup->wait(std::chrono::milliseconds(0)));
 
     std::thread sender([&number_sender = number_sender] { number_sender.send(7); });
