@@ -138,7 +138,7 @@ bool file_holds(const fs::path& file, const std::string& line) {
 // taken into service show within the pace, and the ends that stop brought show once it returns.
 TEST_F(ShellSession, MetricsFileFollowsTheBench) {
     const fs::path metrics = engine_.install.root() / "velkar_updater.prom";
-    auto session = open(std::nullopt, metrics.string());
+    auto session = open((engine_.install.root() / "updates.jsonl").string(), metrics.string());
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->start());
     ASSERT_TRUE(
