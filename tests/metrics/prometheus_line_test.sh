@@ -5,6 +5,7 @@
 # that failed three times in a row is on the alerts page.
 # Usage: prometheus_line_test.sh PROMETHEUS EXPORTER WRITER RECIPE RULES SCRATCH
 # (PROMETHEUS or EXPORTER missing: skipped).
+# VELKAR_EMULATOR, when set, runs WRITER (qemu-arm for an armhf build).
 set -euo pipefail
 prometheus=$1 exporter=$2 writer=$3 recipe=$4 rules=$5 scratch=$6
 for program in "$prometheus" "$exporter"; do
@@ -14,8 +15,9 @@ for program in "$prometheus" "$exporter"; do
   fi
 done
 source "$(dirname "$0")/served_line.sh"
+run=(${VELKAR_EMULATOR:-})
 rm -rf "$scratch" && mkdir -p "$scratch/textfile" "$scratch/etc"
-"$writer" "$scratch/textfile/velkar_updater.prom" 3
+"${run[@]}" "$writer" "$scratch/textfile/velkar_updater.prom" 3
 start_exporter "$exporter" "$scratch/textfile" "$scratch/exporter.log" >"$scratch/exporter_port"
 bench=127.0.0.1:$(cat "$scratch/exporter_port")
 until_answered "http://$bench/metrics" "$scratch/scrape.txt" "$scratch/exporter.log"
