@@ -44,6 +44,8 @@ void WindowSession::stop() {
     session_.stop(view_);
     presenter_.end_trace();
     write_trace();
+    // Every trace line is out before the program goes on to end.
+    trace_.finish();
 }
 
 gboolean WindowSession::on_wakeup(gint, GIOCondition, gpointer self) {
@@ -65,12 +67,7 @@ void WindowSession::take_events() {
     write_trace();
 }
 
-void WindowSession::write_trace() {
-    const auto lines = presenter_.take_trace();
-    if (lines.empty()) return;
-    for (const auto& line : lines) std::cout << line << '\n';
-    std::cout.flush();
-}
+void WindowSession::write_trace() { trace_.write(presenter_.take_trace()); }
 
 void WindowSession::next_frame() {
     if (frame_source_ != 0) return;

@@ -1,16 +1,19 @@
 #pragma once
 // The window program's page: a view of the program's session. The engine and the record run on
-// the session's threads; the GTK thread takes the facts, folds them in the presenter, writes the
-// console trace and calls the page at most about 30 times a second, with only what changed. No
-// engine thread ever waits on GTK or the page.
+// the session's threads; the GTK thread takes the facts, folds them in the presenter, hands the
+// console trace to its writer thread and calls the page at most about 30 times a second, with
+// only what changed. No engine thread ever waits on GTK or the page, and GTK never waits on the
+// console.
 
 #include <glib.h>
+#include <unistd.h>
 
 #include <optional>
 
 #include "page_functions.hpp"
 #include "presenter/window_presenter.hpp"
 #include "shell/session.hpp"
+#include "trace_writer.hpp"
 
 namespace gui {
 
@@ -45,6 +48,7 @@ private:
 
     shell::Session& session_;
     presenter::WindowPresenter presenter_;
+    TraceWriter trace_{STDOUT_FILENO};
     shell::View view_;
     std::optional<PageFunctions> page_;
     bool page_refused_ = false;

@@ -8,7 +8,7 @@
 
 #include "json/json_lines.hpp"
 #include "shell/signals.hpp"
-#include "write_all.hpp"
+#include "shell/write_all.hpp"
 
 namespace cli::json {
 namespace {
@@ -45,7 +45,7 @@ talvex::Result<int> JsonFace::run(shell::Session& session) {
         if (woken == Woken::News) {
             session.news().take();
             session.take(view);
-            out_open = write_all(out_, lines.take_text());
+            out_open = shell::write_all(out_, lines.take_text());
             // The next batch waits for the next frame; a signal or a closed output does not.
             if (out_open) woken = wait(-1, session.signals_fd(), out_, frame_ms);
         }
@@ -53,7 +53,7 @@ talvex::Result<int> JsonFace::run(shell::Session& session) {
         if (woken == Woken::Signal || woken == Woken::OutputClosed || !out_open) break;
     }
     session.stop(view);
-    if (out_open) write_all(out_, lines.take_text());
+    if (out_open) shell::write_all(out_, lines.take_text());
     return ended_by;
 }
 

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <string_view>
 
-#include "write_all.hpp"
+#include "shell/write_all.hpp"
 
 namespace cli::terminal {
 namespace {
+
+using shell::write_all;
 
 constexpr std::string_view enter_alternate_screen = "\x1b[?1049h";
 constexpr std::string_view leave_alternate_screen = "\x1b[?1049l";

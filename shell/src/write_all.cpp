@@ -1,10 +1,10 @@
-#include "write_all.hpp"
+#include "shell/write_all.hpp"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace cli {
+namespace shell {
 
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -16,4 +16,4 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace cli
+}  // namespace shell
