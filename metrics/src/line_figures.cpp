@@ -22,13 +22,14 @@ Records records_of(const faces::RecordsState& state) {
 LineFigures figures_of(const faces::Bench& bench, const std::string& program,
                        const std::string& version) {
     const faces::Tally& tally = bench.tally();
-    LineFigures figures{.program = {program, version},
-                        .devices_in_service = static_cast<std::uint32_t>(faces::in_service(bench)),
-                        .devices_waiting = static_cast<std::uint32_t>(faces::waiting(bench)),
-                        .blocks_resent = tally.blocks_resent,
-                        .transfer_seconds = tally.completed_transfers,
-                        .records = records_of(bench.records()),
-                        .last_ended = tally.last_ended};
+    LineFigures figures;
+    figures.program = {program, version};
+    figures.devices_in_service = static_cast<std::uint32_t>(faces::in_service(bench));
+    figures.devices_waiting = static_cast<std::uint32_t>(faces::waiting(bench));
+    figures.blocks_resent = tally.blocks_resent;
+    figures.transfer_seconds = tally.completed_transfers;
+    figures.records = records_of(bench.records());
+    figures.last_ended = tally.last_ended;
     for (const auto& [key, count] : tally.ended) {
         figures.ended.push_back({key.ending, model_name(key.model), key.socket, count});
     }
