@@ -42,14 +42,8 @@ until_answered "http://127.0.0.1:$port/-/ready" "$scratch/ready.txt" "$scratch/p
 # Until the API's answer to PATH satisfies the Python CONDITION on `data`, at most 60 s.
 until_data() {
   local path=$1 condition=$2
-  for _ in $(seq 600); do
-    fetch "$api/$path" >"$scratch/answer.json" 2>/dev/null &&
-      python3 -c 'import json, sys
-data = json.load(open(sys.argv[1]))["data"]
-sys.exit(0 if eval("(" + sys.argv[2] + ")") else 1)' "$scratch/answer.json" "$condition" && return 0
-    sleep 0.1
-  done
-  fail "$path never gave $condition: $(cat "$scratch/answer.json" 2>/dev/null)"
+  "$(dirname "$0")/poll.py" "$api/$path" "$scratch/answer.json" --condition "$condition" ||
+    fail "$path never gave $condition: $(cat "$scratch/answer.json" 2>/dev/null)"
 }
 
 until_data "alerts" '[a for a in data["alerts"] if a["labels"]["alertname"] == "VelkarSocketFailing"

@@ -37,13 +37,13 @@ serve() {
 # until_answered URL OUT LOG: the body of URL in OUT once the last server started answers it; at
 # most 60 s, and no longer than that server runs.
 until_answered() {
-  local url=$1 out=$2 log=$3 pid=${servers[-1]}
-  for _ in $(seq 1200); do
-    fetch "$url" >"$out" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the server ended: $(tail -5 "$log")"
-    sleep 0.05
-  done
-  fail "$url never answered"
+  local url=$1 out=$2 log=$3 status=0
+  "$(dirname "${BASH_SOURCE[0]}")/poll.py" "$url" "$out" --pid "${servers[-1]}" || status=$?
+  case $status in
+  0) ;;
+  2) fail "the server ended: $(tail -5 "$log")" ;;
+  *) fail "$url never answered" ;;
+  esac
 }
 
 # node_exporter serving only its textfile collector on FOLDER; prints its port.
