@@ -69,6 +69,9 @@ endif()
 # Reproducible packing: every date in the packages is SOURCE_DATE_EPOCH, by default the time of the
 # latest changelog entry.
 set(CPACK_VELKAR_DEFAULT_EPOCH ${VELKAR_CHANGELOG_TIMESTAMP})
+# dpkg-deb packs every package again afterwards with its own compression: CPack's first
+# packing is only taken apart, so it is left uncompressed.
+set(CPACK_DEBIAN_COMPRESSION_TYPE none)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 
 include(CPack)
